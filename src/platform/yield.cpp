@@ -1,0 +1,9 @@
+#include "platform/yield.h"
+
+namespace Platform {
+
+void yieldPoint()
+{
+}
+
+} // namespace Platform
