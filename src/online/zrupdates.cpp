@@ -1,0 +1,163 @@
+#include "online/zrupdates.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include "online/apv.h"
+#include "online/onlineservices.h"
+#include "online/sockettimeout.h"
+#include "productinfo.h"
+
+namespace {
+
+constexpr int kLifeSpanSeconds = 20;
+constexpr int kTickMilliseconds = 500;
+constexpr int kMaxReplyCharacters = 32;
+constexpr int kFirstErrorStatus = 300;
+constexpr char kRequestPath[] = "/products/appversion.php";
+
+// AppWebSite + "/" + path, with the path percent-encoded as one path, so that
+// a reply can never change the scheme, host or port, nor add a query.
+QUrl siteAddress(const QString& path)
+{
+    QUrl url(Apv::AppWebSite());
+    const QByteArray encoded = QUrl::toPercentEncoding(path, "/");
+    url.setPath(url.path(QUrl::FullyEncoded) + u'/' + QString::fromLatin1(encoded),
+                QUrl::StrictMode);
+    url.setQuery(QString());
+    url.setFragment(QString());
+    return url;
+}
+
+} // namespace
+
+ZrUpdates::ZrUpdates(bool passive) : HTTPSocket(QCoreApplication::instance())
+{
+    CheckForUpdates(passive);
+}
+
+ZrUpdates::~ZrUpdates() = default;
+
+void ZrUpdates::CheckForUpdates(bool passive)
+{
+    bPassive = passive;
+
+    tOut = new SocketTimeout(this, kLifeSpanSeconds, this);
+    tOut->setInterval(kTickMilliseconds);
+    tOut->setSingleShot(false);
+    tOut->start();
+
+    SetFormData({
+        {"app", Apv::AppProductID()},
+        {"platform", QStringLiteral("Macintosh")},
+        {"major_vrs", qint32(ProductInfo::MajorVersion)},
+        {"minor_vrs", qint32(ProductInfo::MinorVersion)},
+        {"bugxt_vrs", qint32(ProductInfo::BugVersion)},
+        {"devlp_vrs", qint32(ProductInfo::StageCode)},
+        {"nonrs_vrs", qint32(ProductInfo::NonReleaseVersion)},
+    });
+    SetRequestHeader("User-Agent",
+                     (Apv::AppName() + u' ' + Apv::VersionString() + QLatin1String(" Macintosh")).toUtf8());
+    SetRequestHeader("Referer",
+                     (Apv::AppName() + (bPassive ? QLatin1String(" Passive") : QLatin1String(" User Check")))
+                         .toUtf8());
+
+    OnlineServices& services = OnlineServices::current();
+    if (services.isNetworkConnected()) {
+        Post(Apv::AppWebSite() + QLatin1String(kRequestPath));
+        return;
+    }
+
+    // Offline: no request exists, so nothing is left to time out.
+    DisableTimeout();
+    if (!bPassive) {
+        OnlineServices::MessageDialog dialog;
+        dialog.message = QStringLiteral(
+            "Unable to communicate with the Velkanor server because you are not connected to the internet.");
+        dialog.explanation = QStringLiteral("Please connect to the internet and try again.");
+        dialog.actionCaption = QStringLiteral("OK");
+        services.showMessageDialog(dialog);
+    }
+    finish();
+}
+
+void ZrUpdates::Event_PageReceived(const QString& /*url*/, int status, const Headers& /*headers*/,
+                                   const QByteArray& content)
+{
+    const bool isError = status >= kFirstErrorStatus
+        || QString::fromUtf8(content).size() > kMaxReplyCharacters;
+    // Stopped before any dialog, so no tick can cut in while it is open.
+    DisableTimeout();
+    if (!bPassive || !isError)
+        UserFeedback(isError, content);
+    finish();
+}
+
+void ZrUpdates::Event_Error(int code)
+{
+    DisableTimeout();
+    if (!bPassive)
+        UserFeedback(true, "Error Code: " + QByteArray::number(code));
+    finish();
+}
+
+void ZrUpdates::DisableTimeout()
+{
+    if (!tOut)
+        return;
+    tOut->stop();
+    tOut->deleteLater();
+    tOut = nullptr;
+}
+
+void ZrUpdates::UserFeedback(bool isError, const QByteArray& content)
+{
+    const QString text = QString::fromUtf8(content);
+    QStringList fields = text.split(u';');
+    while (fields.size() < 3)
+        fields.append(QString());
+
+    OnlineServices& services = OnlineServices::current();
+    if (isError) {
+        if (!bPassive) {
+            services.showMessageBox(
+                QStringLiteral("An error occured while checking for updates.  Please try again later.")
+                + u'\n' + text);
+        }
+        return;
+    }
+
+    if (!text.isEmpty()) {
+        OnlineServices::MessageDialog dialog;
+        dialog.message = Apv::AppName() + u' ' + fields[0] + QLatin1String(" is now available.");
+        dialog.explanation = QStringLiteral("Would you like to download the new version?");
+        dialog.actionCaption = QStringLiteral("Download");
+        dialog.cancelVisible = true;
+        dialog.alternateVisible = true;
+        dialog.alternateCaption = QStringLiteral("More Info...");
+        switch (services.showMessageDialog(dialog)) {
+        case OnlineServices::Button::Action:
+            services.openInBrowser(siteAddress(fields[2]));
+            break;
+        case OnlineServices::Button::Alternate:
+            services.openInBrowser(siteAddress(QStringLiteral("software.php")));
+            break;
+        case OnlineServices::Button::Cancel:
+            break;
+        }
+        return;
+    }
+
+    if (!bPassive)
+        services.showMessageBox(QLatin1String("No updates for ") + Apv::AppName()
+                                + QLatin1String(" at this time."));
+}
+
+void ZrUpdates::finish()
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    DisableTimeout();
+    deleteLater();
+}
