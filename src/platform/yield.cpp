@@ -1,9 +1,12 @@
 #include "platform/yield.h"
 
+#include "platform/cooperativethread.h"
+
 namespace Platform {
 
 void yieldPoint()
 {
+    CooperativeThread::yield();
 }
 
 } // namespace Platform
