@@ -31,6 +31,9 @@ public:
 
     // Groups the fonts into families and sorts them; call once.
     void BuildFontFamilies();
+    // The family name that building gives one font name, before one-font
+    // families take their font's name.
+    static QString FamilyNameOf(const QString& fontName);
 
     // The active family; nullptr when the catalogue has no family.
     std::shared_ptr<FontFamily> ActiveFamily() const;
