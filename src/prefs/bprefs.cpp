@@ -1,0 +1,224 @@
+#include "prefs/bprefs.h"
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/appglobals.h"
+#include "platform/dictionary.h"
+#include "platform/exceptions.h"
+#include "platform/md5.h"
+#include "prefs/bdictionary.h"
+#include "prefs/prefkeys.h"
+#include "productinfo.h"
+
+using Platform::Dictionary;
+using Platform::Variant;
+
+namespace BPrefs {
+
+namespace {
+
+constexpr char Header[] = "BPrefs";
+constexpr qsizetype HeaderTextLength = 6;
+constexpr qsizetype HeaderLength = 9;
+constexpr std::int16_t FormatVersion = 256;
+constexpr std::uint8_t ScrambledFlag = 0x80;
+
+// Seed of the scrambling key text. Changing it (or the slices below) makes
+// every existing preferences file unreadable: the golden-file test pins it.
+constexpr char KeySeed[] = "Gv7#pLq2@Xr9m";
+constexpr qsizetype SeedLengthMultiplier = 11;
+constexpr qsizetype KeyTextOffset = 5;
+constexpr qsizetype KeyTextLength = 66;
+
+// The store: null until the first access loads it.
+std::shared_ptr<Dictionary> g_store;
+// Where tests point the store instead of the user's configuration folder.
+QString g_fileOverride;
+
+std::shared_ptr<Dictionary> readStore(const QString& path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return std::make_shared<Dictionary>();
+    if (!file.open(QIODevice::ReadOnly)) {
+        Platform::appLog(QStringLiteral("Preferences could not be opened, using defaults: ") + file.errorString());
+        return std::make_shared<Dictionary>();
+    }
+    const QByteArray contents = file.readAll();
+    file.close();
+
+    const Platform::MemoryBlock header(contents.left(HeaderLength));
+    if (contents.size() < HeaderTextLength + 2 || !contents.startsWith(Header)
+        || header.int16At(HeaderTextLength) < FormatVersion)
+        return std::make_shared<Dictionary>(); // another file: replaced at the next save
+    try {
+        const std::uint8_t flag = header.uint8At(HeaderLength - 1);
+        QByteArray body = contents.mid(HeaderLength);
+        if (flag == ScrambledFlag)
+            BDictionary::Decrypt(body, GenerateKey());
+        if (auto store = BDictionary::Convert(Platform::MemoryBlock(body)))
+            return store;
+        Platform::appLog(QStringLiteral("Preferences file holds no settings, using defaults"));
+    } catch (const std::exception& error) {
+        Platform::appLog(QStringLiteral("Preferences file is damaged, using defaults: ") + QString::fromUtf8(error.what()));
+    }
+    return std::make_shared<Dictionary>();
+}
+
+Dictionary& store()
+{
+    InitPrefs();
+    return *g_store;
+}
+
+} // namespace
+
+void InitPrefs()
+{
+    const QString path = PrefsFile();
+    if (g_store)
+        return;
+    g_store = readStore(path);
+}
+
+QString PrefsFile()
+{
+    if (!g_fileOverride.isEmpty())
+        return g_fileOverride;
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    // A relative value is invalid by the XDG rules and is ignored.
+    if (folder.isEmpty() || QDir::isRelativePath(folder))
+        folder = QDir::homePath() + QStringLiteral("/.config");
+    return folder + QLatin1Char('/') + QLatin1String(ProductInfo::AppName) + QStringLiteral(" Prefs");
+}
+
+Variant Value(const Variant& key)
+{
+    return store().Value(key);
+}
+
+void SetValue(const Variant& key, const Variant& value)
+{
+    store().SetValue(key, value);
+}
+
+Variant Lookup(const Variant& key, const Variant& defaultValue)
+{
+    return store().Lookup(key, defaultValue);
+}
+
+bool HasKey(const Variant& key)
+{
+    return store().HasKey(key);
+}
+
+void Remove(const Variant& key)
+{
+    store().Remove(key);
+}
+
+bool Save()
+{
+    const QString path = PrefsFile();
+    Dictionary& prefs = store();
+    prefs.SetValue(PrefAppVersion, AppVersionCode());
+
+    QByteArray body;
+    try {
+        body = BDictionary::Convert(prefs).bytes();
+    } catch (const std::exception& error) {
+        Platform::appLog(QStringLiteral("Preferences not saved: ") + QString::fromUtf8(error.what()));
+        return false;
+    }
+    BDictionary::Encrypt(body, GenerateKey());
+
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written beside the old file and renamed over it: a crash or a full disk
+    // mid-save leaves the old settings whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString());
+        return false;
+    }
+    QByteArray header(Header, HeaderTextLength);
+    header.append(char(std::uint16_t(FormatVersion) >> 8));
+    header.append(char(FormatVersion & 0xFF));
+    header.append(char(ScrambledFlag));
+    if (file.write(header) != header.size() || file.write(body) != body.size() || !file.commit()) {
+        Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString());
+        file.cancelWriting();
+        return false;
+    }
+    return true;
+}
+
+VersionNumbers BuildVersion()
+{
+    return VersionNumbers{ProductInfo::MajorVersion, ProductInfo::MinorVersion, ProductInfo::BugVersion,
+                          ProductInfo::StageCode, ProductInfo::NonReleaseVersion, ProductInfo::AppReleaseBuild};
+}
+
+std::int32_t VersionCode(const VersionNumbers& version)
+{
+    // Unsigned arithmetic: a number wider than its field carries into the
+    // fields above it and wraps instead of overflowing.
+    std::uint32_t v = std::uint32_t(version.major);
+    v = v * 64u + std::uint32_t(version.minor);
+    v = v * 64u + std::uint32_t(version.bug);
+    v = v * 2u + (version.releaseBuild ? 1u : 0u);
+    v = v * 4u + std::uint32_t(version.stage);
+    v = v * 256u + std::uint32_t(version.nonRelease);
+    return std::int32_t(v);
+}
+
+QString VersionString(const VersionNumbers& version)
+{
+    QString text = QString::number(version.major) + QLatin1Char('.') + QString::number(version.minor);
+    if (version.bug > 0)
+        text += QLatin1Char('.') + QString::number(version.bug);
+    if (!version.releaseBuild && version.nonRelease > 0) {
+        static constexpr const char* StageLetters[] = {"d", "a", "b", "fc"};
+        if (version.stage >= 0 && version.stage <= 3)
+            text += QLatin1String(StageLetters[version.stage]);
+        text += QString::number(version.nonRelease);
+    }
+    return text;
+}
+
+std::int32_t AppVersionCode()
+{
+    return VersionCode(BuildVersion());
+}
+
+QString AppVersionString()
+{
+    return VersionString(BuildVersion());
+}
+
+QByteArray GenerateKey()
+{
+    const QByteArray seed(KeySeed);
+    QByteArray k = Platform::md5(seed + seed.mid(3, 2));
+    k += Platform::md5(k + QByteArray::number(seed.size() * SeedLengthMultiplier));
+    k += Platform::md5(k + seed.mid(5, 4));
+    k += Platform::md5(k + seed);
+    k += Platform::md5(k + seed.mid(2, 6));
+    return k.mid(KeyTextOffset, KeyTextLength);
+}
+
+void SetPrefsFileForTesting(const QString& path)
+{
+    g_fileOverride = path;
+}
+
+void ResetForTesting()
+{
+    g_store.reset();
+}
+
+} // namespace BPrefs

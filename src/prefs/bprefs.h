@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QByteArray>
+#include <QString>
+
+#include "platform/variant.h"
+
+// The process-wide settings store: one dictionary, read from the preferences
+// file at the first access of any kind and written back by Save. Keys are
+// the integer keys of prefkeys.h or short texts; see Platform::Dictionary for
+// how keys compare. Every accessor works on a usable store: a missing or
+// damaged file gives an empty one.
+namespace BPrefs {
+
+// The value stored under key; throws Platform::KeyNotFoundException when
+// absent (test HasKey first, or use Lookup).
+Platform::Variant Value(const Platform::Variant& key);
+// Stores the value in memory; nothing reaches the file before Save.
+void SetValue(const Platform::Variant& key, const Platform::Variant& value);
+// The stored value, else the default (which is not stored).
+Platform::Variant Lookup(const Platform::Variant& key, const Platform::Variant& defaultValue);
+bool HasKey(const Platform::Variant& key);
+// Removes the key when present.
+void Remove(const Platform::Variant& key);
+
+// Writes "app_vers" and the whole store to the preferences file, atomically:
+// the old file stays whole until the new one is complete. False (and a log
+// line) when it could not be written.
+bool Save();
+
+// Loads the store unless loaded; the accessors call it themselves.
+void InitPrefs();
+// $XDG_CONFIG_HOME (else ~/.config) / "<AppName> Prefs", whether or not it exists.
+QString PrefsFile();
+
+// The packed version of this build, and its version text ("2.1.3b4").
+std::int32_t AppVersionCode();
+QString AppVersionString();
+
+struct VersionNumbers {
+    std::int32_t major = 0;
+    std::int32_t minor = 0;
+    std::int32_t bug = 0;
+    std::int32_t stage = 0;
+    std::int32_t nonRelease = 0;
+    bool releaseBuild = true;
+};
+// The numbers of this build, and the code and text of any numbers.
+VersionNumbers BuildVersion();
+std::int32_t VersionCode(const VersionNumbers& version);
+QString VersionString(const VersionNumbers& version);
+
+// The 66-byte key text that scrambles the preferences body.
+QByteArray GenerateKey();
+
+// Tests: point the store at another file (empty: the default place) and
+// drop the loaded store, so the next access loads again.
+void SetPrefsFileForTesting(const QString& path);
+void ResetForTesting();
+
+} // namespace BPrefs
