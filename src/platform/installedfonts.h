@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -59,6 +60,8 @@ public:
 private:
     InstalledFonts();
     std::vector<InstalledFace> m_faces;
+    // Case-folded full name to its index in m_faces.
+    QHash<QString, size_t> m_index;
 };
 
 } // namespace Platform
