@@ -1,13 +1,23 @@
-#include <QApplication>
-#include <QLabel>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 
-#include "productinfo.h"
+#include <QMetaObject>
+
+#include "shell/app.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel label(QString::fromUtf8(ProductInfo::AppName));
-    label.resize(400, 200);
-    label.show();
-    return app.exec();
+    try {
+        App app(argc, argv);
+        app.AddMenuHandlers();
+        // The Open event comes once the event loop runs.
+        QMetaObject::invokeMethod(&app, [&app] { app.Event_Open(); }, Qt::QueuedConnection);
+        return app.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Unhandled exception: %s\n", error.what());
+    } catch (...) {
+        std::fprintf(stderr, "Unhandled exception\n");
+    }
+    return EXIT_FAILURE;
 }
