@@ -31,6 +31,7 @@ struct State {
     std::unique_ptr<OSVersionQuery> osQuery;
     QString vString;  // cache of the first non-empty answer
     std::unique_ptr<QRandomGenerator> rand;
+    QString webSiteOverride;
 };
 
 State& state()
@@ -44,7 +45,13 @@ State& state()
 QString AppName() { return QString::fromUtf8(ProductInfo::AppName); }
 QString AppProductID() { return QString::fromUtf8(ProductInfo::AppProductID); }
 bool AppReleaseBuild() { return ProductInfo::AppReleaseBuild; }
-QString AppWebSite() { return QString::fromUtf8(ProductInfo::AppWebSite); }
+QString AppWebSite()
+{
+    const QString& address = state().webSiteOverride;
+    return address.isEmpty() ? QString::fromUtf8(ProductInfo::AppWebSite) : address;
+}
+
+void SetAppWebSite(const QString& address) { state().webSiteOverride = address; }
 
 QString FormatVersion(int major, int minor, int third, int stageCode, int nonRelease,
                       bool releaseBuild)

@@ -19,6 +19,9 @@ QString AppProductID();
 bool AppReleaseBuild();
 // Scheme and host of the maker's web server, without a trailing "/".
 QString AppWebSite();
+// Points AppWebSite at another server for the rest of the run (tests use a
+// local one); an empty text restores the build's address.
+void SetAppWebSite(const QString& address);
 
 // The running version's text, e.g. "2.0.3" or "2.0.3a4" in a non-release build.
 QString VersionString();

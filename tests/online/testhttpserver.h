@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <functional>
+
+// A scripted HTTP server on 127.0.0.1 for the online tests: it records the raw
+// request and answers once the whole request (headers and Content-length
+// body) has arrived.
+class TestHttpServer final : public QObject {
+public:
+    enum class Mode {
+        ReplyAndClose,      // send the reply, then close
+        ReplyAndKeepOpen,   // send the reply and leave the connection open
+        NeverAnswer,        // read the request, send nothing, keep it open
+        CloseWithoutReply,  // read the request, then close with nothing sent
+    };
+
+    TestHttpServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::accept);
+    }
+
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_server.serverPort(); }
+    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+
+    void closeConnection()
+    {
+        if (m_connection)
+            m_connection->disconnectFromHost();
+    }
+
+    Mode mode = Mode::ReplyAndClose;
+    QByteArray reply = "HTTP/1.0 200 OK\r\n\r\n";
+    QByteArray request;  // the last complete request
+    int requests = 0;
+
+private:
+    void accept()
+    {
+        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+            m_connection = socket;
+            m_buffer.clear();
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    void read(QTcpSocket* socket)
+    {
+        m_buffer += socket->readAll();
+        const qsizetype headerEnd = m_buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        qsizetype length = 0;
+        for (const QByteArray& line : m_buffer.left(headerEnd).split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        if (m_buffer.size() < headerEnd + 4 + length)
+            return;
+        request = m_buffer;
+        m_buffer.clear();
+        ++requests;
+        switch (mode) {
+        case Mode::ReplyAndClose:
+            socket->write(reply);
+            socket->disconnectFromHost();
+            break;
+        case Mode::ReplyAndKeepOpen:
+            socket->write(reply);
+            break;
+        case Mode::NeverAnswer:
+            break;
+        case Mode::CloseWithoutReply:
+            socket->disconnectFromHost();
+            break;
+        }
+    }
+
+    QTcpServer m_server;
+    QPointer<QTcpSocket> m_connection;
+    QByteArray m_buffer;
+};
+
+// Runs the event loop until the condition holds or the limit passes.
+inline bool waitFor(const std::function<bool()>& condition, int limitMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // deleteLater() called from a test body (outside any event loop)
+        // is only honoured here.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
+}
+
+// Runs the event loop for a short while (to show that nothing more happens).
+inline void settle(int ms = 150)
+{
+    waitFor([] { return false; }, ms);
+}
+
+// A port on 127.0.0.1 with nothing listening.
+inline quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
