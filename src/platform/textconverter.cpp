@@ -1,15 +1,409 @@
 #include "platform/textconverter.h"
 
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include <QHash>
+
+#include <unicode/ucnv.h>
+
+#include "platform/textencoding.h"
+
 namespace Platform::TextConverter {
 
-bool isKnown(std::uint32_t) { return false; }
-QString toUnicode(std::uint32_t, QByteArrayView bytes) { return QString(bytes.size(), QChar(0xFFFD)); }
-QByteArray fromUnicode(std::uint32_t, const QString&, bool* ok)
+namespace {
+
+#include "platform/textconverter_tables.inc"
+
+constexpr char16_t Replacement = 0xFFFD;
+
+struct IcuName {
+    std::uint32_t code;
+    const char* name;
+};
+
+constexpr std::array<IcuName, 18> IcuNames = {{
+    {EncodingCode::MacRoman, "macintosh"},
+    {EncodingCode::MacGreek, "x-mac-greek"},
+    {EncodingCode::MacCyrillic, "x-mac-cyrillic"},
+    {EncodingCode::MacCentralEurRoman, "x-mac-centraleurroman"},
+    {EncodingCode::MacTurkish, "x-mac-turkish"},
+    {EncodingCode::ISOLatin1, "ISO-8859-1"},
+    {EncodingCode::ISOLatin2, "ISO-8859-2"},
+    {EncodingCode::ISOLatin3, "ISO-8859-3"},
+    {EncodingCode::ISOLatin4, "ISO-8859-4"},
+    {EncodingCode::ISOLatinCyrillic, "ISO-8859-5"},
+    {EncodingCode::ISOLatinArabic, "ISO-8859-6"},
+    {EncodingCode::ISOLatinGreek, "ISO-8859-7"},
+    {EncodingCode::ISOLatinHebrew, "ISO-8859-8"},
+    {EncodingCode::ISOLatin5, "ISO-8859-9"},
+    {EncodingCode::DOSLatinUS, "IBM437"},
+    {EncodingCode::WindowsLatin1, "windows-1252"},
+    {EncodingCode::ASCII, "US-ASCII"},
+    {EncodingCode::ShiftJIS, "Shift_JIS"},
+}};
+
+struct GeneratedTable {
+    std::uint32_t code;
+    const std::uint16_t* data;
+    std::size_t size;
+};
+
+template <std::size_t N>
+constexpr GeneratedTable table(std::uint32_t code, const std::uint16_t (&data)[N])
+{
+    return {code, data, N};
+}
+
+const std::array<GeneratedTable, 7> GeneratedTables = {{
+    table(EncodingCode::MacArabic, kMacArabicTable),
+    table(EncodingCode::MacHebrew, kMacHebrewTable),
+    table(EncodingCode::MacIcelandic, kMacIcelandicTable),
+    table(EncodingCode::MacJapanese, kMacJapaneseTable),
+    table(EncodingCode::MacKorean, kMacKoreanTable),
+    table(EncodingCode::MacChineseSimp, kMacChineseSimpTable),
+    table(EncodingCode::MacChineseTrad, kMacChineseTradTable),
+}};
+
+const char* icuName(std::uint32_t encoding)
+{
+    for (const IcuName& n : IcuNames) {
+        if (n.code == encoding)
+            return n.name;
+    }
+    return nullptr;
+}
+
+const GeneratedTable* generatedTable(std::uint32_t encoding)
+{
+    for (const GeneratedTable& t : GeneratedTables) {
+        if (t.code == encoding)
+            return &t;
+    }
+    return nullptr;
+}
+
+// A generated table indexed by code, made on first use.
+class TableCodec {
+public:
+    explicit TableCodec(const GeneratedTable& t) : m_table(t), m_index(65536, -1)
+    {
+        std::size_t pos = 0;
+        while (pos + 1 < t.size) {
+            m_index[t.data[pos]] = std::int32_t(pos + 1);
+            pos += 2 + t.data[pos + 1];
+        }
+    }
+
+    // The characters of code, or "" when the table lacks it.
+    QString decode(std::uint32_t code) const
+    {
+        if (code > 0xFFFF || m_index[code] < 0)
+            return QString();
+        const std::size_t at = std::size_t(m_index[code]);
+        return QString(reinterpret_cast<const QChar*>(m_table.data + at + 1), m_table.data[at]);
+    }
+
+    bool has(std::uint32_t code) const { return code <= 0xFFFF && m_index[code] >= 0; }
+
+    // Characters to code, for encoding back; made on first use.
+    const QHash<QString, std::uint16_t>& reverse() const
+    {
+        std::call_once(m_reverseOnce, [this] {
+            for (std::uint32_t code = 0x10000; code-- > 0;) {
+                // The lower code wins when two codes give the same text.
+                if (has(code))
+                    m_reverse.insert(decode(code), std::uint16_t(code));
+            }
+        });
+        return m_reverse;
+    }
+
+private:
+    const GeneratedTable& m_table;
+    std::vector<std::int32_t> m_index;
+    mutable std::once_flag m_reverseOnce;
+    mutable QHash<QString, std::uint16_t> m_reverse;
+};
+
+const TableCodec* tableCodec(std::uint32_t encoding)
+{
+    static std::array<std::once_flag, GeneratedTables.size()> once;
+    static std::array<std::unique_ptr<TableCodec>, GeneratedTables.size()> codecs;
+    for (std::size_t i = 0; i < GeneratedTables.size(); ++i) {
+        if (GeneratedTables[i].code == encoding) {
+            std::call_once(once[i], [i] { codecs[i] = std::make_unique<TableCodec>(GeneratedTables[i]); });
+            return codecs[i].get();
+        }
+    }
+    return nullptr;
+}
+
+// An ICU converter that stops at every undefined sequence, closed on scope exit.
+struct IcuConverter {
+    explicit IcuConverter(const char* name)
+    {
+        UErrorCode err = U_ZERO_ERROR;
+        conv = ucnv_open(name, &err);
+        if (U_FAILURE(err)) {
+            conv = nullptr;
+            return;
+        }
+        err = U_ZERO_ERROR;
+        ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+        err = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(conv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &err);
+    }
+    ~IcuConverter()
+    {
+        if (conv)
+            ucnv_close(conv);
+    }
+    IcuConverter(const IcuConverter&) = delete;
+    IcuConverter& operator=(const IcuConverter&) = delete;
+
+    // Decodes exactly the given bytes as one piece; false on any error.
+    bool decodeWhole(const char* bytes, int length, QString* out, UErrorCode* error = nullptr)
+    {
+        std::array<UChar, 16> buffer{};
+        UErrorCode err = U_ZERO_ERROR;
+        const int32_t n = ucnv_toUChars(conv, buffer.data(), int32_t(buffer.size()), bytes, length, &err);
+        if (error)
+            *error = err;
+        if (U_FAILURE(err) || n <= 0 || n > int32_t(buffer.size()))
+            return false;
+        *out = QString(reinterpret_cast<const QChar*>(buffer.data()), n);
+        return true;
+    }
+
+    UConverter* conv = nullptr;
+};
+
+QString chrUnicode(std::uint32_t code)
+{
+    if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return QString(QChar(Replacement));
+    const char32_t c = code;
+    return QString::fromUcs4(&c, 1);
+}
+
+} // namespace
+
+bool isKnown(std::uint32_t encoding)
+{
+    return encoding == EncodingCode::UTF16 || encoding == EncodingCode::UTF8 || icuName(encoding)
+        || generatedTable(encoding);
+}
+
+QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
+{
+    if (encoding == EncodingCode::UTF8)
+        return QString::fromUtf8(bytes);
+    if (encoding == EncodingCode::UTF16) {
+        QString out;
+        out.reserve(bytes.size() / 2 + 1);
+        for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+            out.append(QChar(char16_t((std::uint8_t(bytes[i]) << 8) | std::uint8_t(bytes[i + 1]))));
+        if (bytes.size() % 2)
+            out.append(QChar(Replacement));
+        return out;
+    }
+    if (const TableCodec* codec = tableCodec(encoding)) {
+        QString out;
+        out.reserve(bytes.size());
+        for (qsizetype i = 0; i < bytes.size();) {
+            const std::uint8_t b = std::uint8_t(bytes[i]);
+            if (codec->has(b)) {
+                out += codec->decode(b);
+                ++i;
+            } else if (i + 1 < bytes.size() && codec->has((std::uint32_t(b) << 8) | std::uint8_t(bytes[i + 1]))) {
+                out += codec->decode((std::uint32_t(b) << 8) | std::uint8_t(bytes[i + 1]));
+                i += 2;
+            } else {
+                out += QChar(Replacement);
+                ++i;
+            }
+        }
+        return out;
+    }
+    const char* name = icuName(encoding);
+    IcuConverter converter(name ? name : "");
+    if (!name || !converter.conv)
+        return QString(bytes.size(), QChar(Replacement));
+
+    QString out;
+    std::array<UChar, 1024> buffer{};
+    const char* source = bytes.data();
+    const char* end = bytes.data() + bytes.size();
+    for (;;) {
+        UChar* target = buffer.data();
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.conv, &target, buffer.data() + buffer.size(), &source, end, nullptr, true, &err);
+        out.append(reinterpret_cast<const QChar*>(buffer.data()), target - buffer.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(err)) {
+            // The converter has consumed the bad sequence; go on after it.
+            out.append(QChar(Replacement));
+            continue;
+        }
+        break;
+    }
+    return out;
+}
+
+QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
 {
     if (ok)
-        *ok = false;
-    return QByteArray();
+        *ok = true;
+    if (encoding == EncodingCode::UTF8)
+        return text.toUtf8();
+    if (encoding == EncodingCode::UTF16) {
+        QByteArray out;
+        out.reserve(text.size() * 2);
+        for (QChar c : text) {
+            out.append(char(c.unicode() >> 8));
+            out.append(char(c.unicode() & 0xFF));
+        }
+        return out;
+    }
+    if (const TableCodec* codec = tableCodec(encoding)) {
+        const auto& reverse = codec->reverse();
+        QByteArray out;
+        for (qsizetype i = 0; i < text.size();) {
+            // Prefer the longest run of characters that one code stands for.
+            qsizetype matched = 0;
+            for (qsizetype len = std::min<qsizetype>(4, text.size() - i); len > 0; --len) {
+                const auto found = reverse.constFind(text.mid(i, len));
+                if (found != reverse.cend()) {
+                    const std::uint16_t code = *found;
+                    if (code > 0xFF)
+                        out.append(char(code >> 8));
+                    out.append(char(code & 0xFF));
+                    matched = len;
+                    break;
+                }
+            }
+            if (matched == 0) {
+                if (ok)
+                    *ok = false;
+                matched = 1;
+            }
+            i += matched;
+        }
+        return out;
+    }
+    const char* name = icuName(encoding);
+    IcuConverter converter(name ? name : "");
+    if (!name || !converter.conv) {
+        if (ok)
+            *ok = text.isEmpty();
+        return QByteArray();
+    }
+    QByteArray out;
+    std::array<char, 1024> buffer{};
+    const UChar* source = reinterpret_cast<const UChar*>(text.utf16());
+    const UChar* end = source + text.size();
+    for (;;) {
+        char* target = buffer.data();
+        UErrorCode err = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter.conv, &target, buffer.data() + buffer.size(), &source, end, nullptr, true, &err);
+        out.append(buffer.data(), target - buffer.data());
+        if (err == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(err)) {
+            if (ok)
+                *ok = false;
+            continue;
+        }
+        break;
+    }
+    return out;
 }
-QString chr(std::uint32_t, std::uint32_t) { return QString(); }
+
+QStringList characters(std::uint32_t encoding, std::uint32_t count)
+{
+    QStringList out;
+    out.reserve(count);
+    if (encoding == EncodingCode::UTF16 || encoding == EncodingCode::UTF8) {
+        for (std::uint32_t c = 0; c < count; ++c)
+            out.append(chrUnicode(c));
+        return out;
+    }
+    if (const TableCodec* codec = tableCodec(encoding)) {
+        for (std::uint32_t c = 0; c < count; ++c) {
+            const QString s = codec->decode(c);
+            // A pair whose high byte is a character of its own is two
+            // characters, not one code.
+            const bool valid = !s.isEmpty() && (c < 0x100 || !codec->has(c >> 8));
+            out.append(valid ? s : QString(QChar(Replacement)));
+        }
+        return out;
+    }
+    const char* name = icuName(encoding);
+    IcuConverter converter(name ? name : "");
+    if (!name || !converter.conv) {
+        for (std::uint32_t c = 0; c < count; ++c)
+            out.append(QString());
+        return out;
+    }
+    // One byte each first; a byte that is only the start of a sequence
+    // leads the two-byte codes worth asking ICU about.
+    std::array<QString, 256> single;
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) {
+        const char byte = char(b);
+        UErrorCode err = U_ZERO_ERROR;
+        if (!converter.decodeWhole(&byte, 1, &single[size_t(b)], &err)) {
+            single[size_t(b)] = QString(QChar(Replacement));
+            lead[size_t(b)] = err == U_TRUNCATED_CHAR_FOUND;
+        }
+    }
+    const QString replacement{QChar(Replacement)};
+    for (std::uint32_t c = 0; c < count; ++c) {
+        if (c < 0x100) {
+            out.append(single[c]);
+            continue;
+        }
+        const std::uint32_t hi = (c >> 8) & 0xFF;
+        QString s;
+        const char pair[2] = {char(hi), char(c & 0xFF)};
+        if (c <= 0xFFFF && lead[hi] && converter.decodeWhole(pair, 2, &s))
+            out.append(s);
+        else
+            out.append(replacement);
+    }
+    return out;
+}
+
+QString chr(std::uint32_t encoding, std::uint32_t code)
+{
+    if (!isKnown(encoding))
+        return QString();
+    if (encoding == EncodingCode::UTF16 || encoding == EncodingCode::UTF8)
+        return chrUnicode(code);
+    if (code > 0xFFFF)
+        return QString(QChar(Replacement));
+    if (const TableCodec* codec = tableCodec(encoding)) {
+        const QString s = codec->decode(code);
+        return !s.isEmpty() && (code < 0x100 || !codec->has(code >> 8)) ? s : QString(QChar(Replacement));
+    }
+    if (code < 0x100) {
+        const char byte = char(code);
+        return toUnicode(encoding, QByteArrayView(&byte, 1));
+    }
+    const char pair[2] = {char(code >> 8), char(code & 0xFF)};
+    IcuConverter converter(icuName(encoding));
+    QString s;
+    const char first = pair[0];
+    UErrorCode err = U_ZERO_ERROR;
+    QString alone;
+    if (converter.conv && !converter.decodeWhole(&first, 1, &alone, &err) && err == U_TRUNCATED_CHAR_FOUND
+        && converter.decodeWhole(pair, 2, &s))
+        return s;
+    return QString(QChar(Replacement));
+}
 
 } // namespace Platform::TextConverter
