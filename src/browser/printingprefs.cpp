@@ -190,7 +190,7 @@ private:
     QRectF paper() const { return mPrinter.paperRect(QPrinter::DevicePixel); }
     QRectF page() const { return mPrinter.pageRect(QPrinter::DevicePixel); }
 
-    mutable QPrinter mPrinter;
+    QPrinter mPrinter;
 };
 
 } // namespace
