@@ -114,8 +114,11 @@ public:
         std::call_once(m_reverseOnce, [this] {
             for (std::uint32_t code = 0x10000; code-- > 0;) {
                 // The lower code wins when two codes give the same text.
-                if (has(code))
-                    m_reverse.insert(decode(code), std::uint16_t(code));
+                if (has(code)) {
+                    const QString text = decode(code);
+                    m_reverse.insert(text, std::uint16_t(code));
+                    m_longest = std::max(m_longest, text.size());
+                }
             }
         });
         return m_reverse;
@@ -126,6 +129,11 @@ private:
     std::vector<std::int32_t> m_index;
     mutable std::once_flag m_reverseOnce;
     mutable QHash<QString, std::uint16_t> m_reverse;
+    mutable qsizetype m_longest = 1;
+
+public:
+    // The longest text that one code stands for; valid after reverse().
+    qsizetype longest() const { return m_longest; }
 };
 
 const TableCodec* tableCodec(std::uint32_t encoding)
@@ -275,7 +283,7 @@ QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
         for (qsizetype i = 0; i < text.size();) {
             // Prefer the longest run of characters that one code stands for.
             qsizetype matched = 0;
-            for (qsizetype len = std::min<qsizetype>(4, text.size() - i); len > 0; --len) {
+            for (qsizetype len = std::min<qsizetype>(codec->longest(), text.size() - i); len > 0; --len) {
                 const auto found = reverse.constFind(text.mid(i, len));
                 if (found != reverse.cend()) {
                     const std::uint16_t code = *found;

@@ -1,0 +1,102 @@
+#include "platform/textconverter.h"
+
+#include <gtest/gtest.h>
+
+#include "fontdata/encodingwrapper.h"
+#include "platform/textencoding.h"
+#include "printers.h"
+
+namespace Code = Platform::EncodingCode;
+namespace TC = Platform::TextConverter;
+
+TEST(TextConverter, EveryCodeRoundTripsThroughUnicode)
+{
+    for (const std::uint32_t te : EncodingWrapper::KnownEncodings()) {
+        SCOPED_TRACE(te);
+        ASSERT_TRUE(TC::isKnown(te));
+        if (te == Code::UTF16)
+            continue;
+        const std::uint32_t count = EncodingWrapper(te).ByteSize() == 1 ? 0x100 : 0x10000;
+        const QStringList chars = TC::characters(te, count);
+        ASSERT_EQ(chars.size(), qsizetype(count));
+        int defined = 0;
+        for (std::uint32_t code = 0; code < count; ++code) {
+            const QString& c = chars[code];
+            if (c == QStringLiteral("\uFFFD"))
+                continue;
+            ++defined;
+            QByteArray bytes;
+            if (code > 0xFF)
+                bytes.append(char(code >> 8));
+            bytes.append(char(code & 0xFF));
+            ASSERT_EQ(TC::toUnicode(te, bytes), c) << code;
+            bool ok = false;
+            const QByteArray back = TC::fromUnicode(te, c, &ok);
+            EXPECT_TRUE(ok) << code;
+            // Where two codes share a character, encoding gives one of them.
+            if (back != bytes) {
+                EXPECT_EQ(TC::toUnicode(te, back), c) << code;
+            }
+        }
+        EXPECT_GE(defined, te == Code::ASCII ? 128 : 200);
+        // The single-code operation agrees with the table.
+        for (const std::uint32_t code : {0x41u, 0xA5u, 0xE0u, 0x82A0u, 0xB0A1u}) {
+            if (code < count) {
+                EXPECT_EQ(TC::chr(te, code), chars[code]) << code;
+            }
+        }
+    }
+}
+
+TEST(TextConverter, BadBytesBecomeReplacementCharacters)
+{
+    struct Case {
+        std::uint32_t te;
+        QByteArray bytes;
+        QString expected;
+    };
+    const Case cases[] = {
+        {Code::ShiftJIS, "A\x82", QStringLiteral("A\uFFFD")},             // cut after a lead byte
+        {Code::ShiftJIS, "\x82\xA0z", QStringLiteral("\u3042z")},
+        {Code::MacJapanese, "\x82\xA0\x82", QStringLiteral("\u3042\uFFFD")},
+        {Code::ASCII, "a\xE9", QStringLiteral("a\uFFFD")},
+        {Code::ISOLatinArabic, "\xA1\xC7", QStringLiteral("\uFFFD\u0627")},
+        {Code::MacArabic, " 0(", QStringLiteral(" 0(")},                   // ASCII under the direction hints
+        {Code::MacHebrew, "\xE0 1", QStringLiteral("\u05D0 1")},
+        {Code::UTF16, QByteArray("\x00\x41\x30", 3), QStringLiteral("A\uFFFD")},
+        {0x7777u, "ab", QStringLiteral("\uFFFD\uFFFD")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        EXPECT_EQ(TC::toUnicode(c.te, c.bytes), c.expected);
+    }
+}
+
+TEST(TextConverter, MissingCharactersAreLeftOutAndReported)
+{
+    struct Case {
+        std::uint32_t te;
+        QString text;
+        QByteArray expected;
+        bool ok;
+    };
+    const Case cases[] = {
+        {Code::MacRoman, QStringLiteral("a\u2022b"), "a\xA5" "b", true},
+        {Code::MacRoman, QStringLiteral("a\u3042b"), "ab", false},
+        {Code::MacIcelandic, QStringLiteral("\u00DD"), "\xA0", true},
+        {Code::MacKorean, QStringLiteral("\uAC00x"), "\xB0\xA1x", true},
+        {Code::UTF16, QStringLiteral("A\u20AC"), QByteArray("\x00\x41\x20\xAC", 4), true},
+        {Code::UTF8, QStringLiteral("\u20AC"), "\xE2\x82\xAC", true},
+        {Code::ASCII, QStringLiteral("\u00E9"), "", false},
+        {0x7777u, QStringLiteral("a"), "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        bool ok = !c.ok;
+        EXPECT_EQ(TC::fromUnicode(c.te, c.text, &ok), c.expected);
+        EXPECT_EQ(ok, c.ok);
+    }
+    EXPECT_FALSE(TC::isKnown(0x7777u));
+    EXPECT_EQ(TC::chr(0x7777u, 0x41), QString());
+    EXPECT_EQ(TC::chr(Code::UTF16, 0xD800), QStringLiteral("\uFFFD"));
+}
