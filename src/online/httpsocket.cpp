@@ -1,5 +1,7 @@
 #include "online/httpsocket.h"
 
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
@@ -95,6 +97,12 @@ QByteArray formBytes(const QVariant& value)
     }
 }
 
+QList<QSslCertificate>& extraTrusted()
+{
+    static QList<QSslCertificate> certificates;
+    return certificates;
+}
+
 bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // Splits a raw reply into status, headers and content. The headers end at the
@@ -172,6 +180,11 @@ QByteArray HTTPSocket::RequestHeader(const QByteArray& name) const
     return {};
 }
 
+void HTTPSocket::SetExtraTrustedCertificates(const QList<QSslCertificate>& certificates)
+{
+    extraTrusted() = certificates;
+}
+
 QByteArray HTTPSocket::EscapeFormText(const QByteArray& text)
 {
     static constexpr char digits[] = "0123456789ABCDEF";
@@ -233,7 +246,11 @@ void HTTPSocket::Post(const QString& url)
     lines.append("Content-length: " + QByteArray::number(body.size()));
     bytes += lines.join("\r\n") + "\r\n\r\n" + body;
 
+    // A failure the socket reports from inside connectToHost still reaches
+    // the caller only after Post has returned.
+    m_inPost = true;
     startRequest();
+    m_inPost = false;
 }
 
 void HTTPSocket::startRequest()
@@ -243,6 +260,11 @@ void HTTPSocket::startRequest()
         auto* ssl = new QSslSocket(this);
         // The system's trust store and host-name check; a failure is not ignored.
         ssl->setPeerVerifyMode(QSslSocket::VerifyPeer);
+        if (!extraTrusted().isEmpty()) {
+            QSslConfiguration configuration = ssl->sslConfiguration();
+            configuration.addCaCertificates(extraTrusted());
+            ssl->setSslConfiguration(configuration);
+        }
         connect(ssl, &QSslSocket::encrypted, this, &HTTPSocket::onConnected);
         m_socket = ssl;
     } else {
@@ -335,6 +357,14 @@ void HTTPSocket::finishWithError(int code)
 {
     dropSocket();
     m_request.reset();
+    if (m_inPost) {
+        const quint64 generation = m_generation;
+        QTimer::singleShot(0, this, [this, generation, code] {
+            if (generation == m_generation && !m_request)
+                Event_Error(code);
+        });
+        return;
+    }
     // The handler may delete this object: nothing touches members after it.
     Event_Error(code);
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+class QSslCertificate;
 class QTcpSocket;
 
 // Our own small HTTP/1.0 client for the two requests to the maker's server:
@@ -57,6 +58,9 @@ public:
     // True from Post until the request's event has been raised.
     bool IsBusy() const;
 
+    // Test hook: certificates trusted for https in addition to the system's.
+    static void SetExtraTrustedCertificates(const QList<QSslCertificate>& certificates);
+
     // The form escape of one name or value.
     static QByteArray EscapeFormText(const QByteArray& text);
     // The whole form body.
@@ -90,5 +94,6 @@ private:
     // The request in flight; null when idle.
     std::unique_ptr<Request> m_request;
     QTcpSocket* m_socket = nullptr;
-    quint64 m_generation = 0;
+    quint64 m_generation = 0;  // counts Posts, so stale queued events are dropped
+    bool m_inPost = false;
 };

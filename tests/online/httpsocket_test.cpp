@@ -1,5 +1,7 @@
 #include "online/httpsocket.h"
 
+#include <QSslSocket>
+
 #include <gtest/gtest.h>
 
 #include "testhttpserver.h"
@@ -240,6 +242,38 @@ TEST(HTTPSocket, PostingAgainDropsTheEarlierRequestSilently)
     EXPECT_TRUE(events.errors.isEmpty());
     EXPECT_EQ(events.content, QByteArray("second"));
     EXPECT_TRUE(server.request.startsWith("POST /second "));
+}
+
+TEST(HTTPSocket, HttpsCarriesTheSameExchangeOnlyToAVerifiedServer)
+{
+    if (!QSslSocket::supportsSsl())
+        GTEST_SKIP() << "no TLS backend";
+    for (const bool trusted : {false, true}) {
+        SCOPED_TRACE(trusted);
+        HTTPSocket::SetExtraTrustedCertificates(trusted ? QList{TestHttpServer::certificate()}
+                                                        : QList<QSslCertificate>{});
+        TestHttpServer server(true);
+        ASSERT_TRUE(server.listen());
+        server.reply = "HTTP/1.0 200 OK\r\n\r\n2.0";
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Post(server.address() + QStringLiteral("/feedback.php"));
+        ASSERT_TRUE(waitFor([&] { return events.count() > 0; }));
+        settle(50);
+        if (trusted) {
+            EXPECT_TRUE(events.errors.isEmpty()) << events.errors.value(0);
+            EXPECT_EQ(events.pages, 1);
+            EXPECT_EQ(events.content, QByteArray("2.0"));
+            EXPECT_TRUE(server.request.startsWith("POST /feedback.php HTTP/1.0\r\n"));
+            EXPECT_TRUE(server.request.contains("\r\nHost: 127.0.0.1:" + QByteArray::number(server.port())));
+        } else {
+            // A certificate the system does not trust: nothing is sent.
+            EXPECT_EQ(events.errors, QList<int>{HTTPSocket::ErrorSslHandshake});
+            EXPECT_EQ(events.pages, 0);
+            EXPECT_EQ(server.requests, 0);
+        }
+    }
+    HTTPSocket::SetExtraTrustedCertificates({});
 }
 
 } // namespace

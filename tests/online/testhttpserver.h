@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHostAddress>
+#include <QFile>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -21,14 +26,37 @@ public:
         CloseWithoutReply,  // read the request, then close with nothing sent
     };
 
-    TestHttpServer()
+    // With tls, the server shows the self-signed certificate of tests/data/online.
+    explicit TestHttpServer(bool tls = false) : m_tls(tls)
     {
-        connect(&m_server, &QTcpServer::newConnection, this, &TestHttpServer::accept);
+        if (tls) {
+            auto* server = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            configuration.setLocalCertificate(certificate());
+            QFile keyFile(QStringLiteral(GLYVORA_SOURCE_DIR "/tests/data/online/localhost-test.key"));
+            keyFile.open(QIODevice::ReadOnly);
+            configuration.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+            server->setSslConfiguration(configuration);
+            m_server = server;
+        } else {
+            m_server = new QTcpServer(this);
+        }
+        connect(m_server, &QTcpServer::pendingConnectionAvailable, this, &TestHttpServer::accept);
     }
 
-    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
-    quint16 port() const { return m_server.serverPort(); }
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(port()); }
+    static QSslCertificate certificate()
+    {
+        QFile file(QStringLiteral(GLYVORA_SOURCE_DIR "/tests/data/online/localhost-test.crt"));
+        file.open(QIODevice::ReadOnly);
+        return QSslCertificate(&file);
+    }
+
+    bool listen() { return m_server->listen(QHostAddress::LocalHost, 0); }
+    quint16 port() const { return m_server->serverPort(); }
+    QString address() const
+    {
+        return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(port());
+    }
 
     void closeConnection()
     {
@@ -44,7 +72,7 @@ public:
 private:
     void accept()
     {
-        while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        while (QTcpSocket* socket = m_server->nextPendingConnection()) {
             m_connection = socket;
             m_buffer.clear();
             connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
@@ -84,7 +112,8 @@ private:
         }
     }
 
-    QTcpServer m_server;
+    bool m_tls = false;
+    QTcpServer* m_server = nullptr;
     QPointer<QTcpSocket> m_connection;
     QByteArray m_buffer;
 };
