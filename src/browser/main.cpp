@@ -1,9 +1,99 @@
 #include "browser/main.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <exception>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "browser/canvascontrol.h"
+#include "browser/fontlistbox.h"
+#include "browser/tabcanvas.h"
+#include "fontdata/encodingwrapper.h"
+#include "fontdata/fontdata.h"
+#include "platform/appglobals.h"
+#include "platform/cooperativethread.h"
+#include "platform/dictionary.h"
+#include "platform/menubar.h"
+#include "platform/textencoding.h"
+#include "platform/yield.h"
+#include "prefs/bprefs.h"
+#include "prefs/prefkeys.h"
 
 namespace {
+
+// Designed window, in content-area pixels.
+constexpr int DesignedWidth = 467;
+constexpr int DesignedHeight = 360;
+constexpr int MinWidth = 360;
+constexpr int MinHeight = 250;
+constexpr int MaxSize = 32000;
+
+// The font list is hidden below this width; shown again at least this wide.
+constexpr int HiddenListWidth = 16;
+constexpr int ShownListMinimum = 124;
+
+// Two presses on the splitter closer than this in time and space toggle the list.
+constexpr double DoublePressMicroseconds = 375000.0;
+constexpr double DoublePressDistance = 4.0;
+
+constexpr int CellCount = 16;
+
+const QString DefaultPhrase = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+constexpr const char* SplitterLayoutKey = "Rz6";
+
 QPointer<Main> g_main;
+
+// One character table per encoding, built on first use and kept for the run,
+// so that every window shares them.
+std::map<std::uint32_t, std::shared_ptr<const EncodingWrapper>> g_encodingList;
+
+double steadyMicroseconds()
+{
+    using namespace std::chrono;
+    return double(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// An Int32 entry of the store, or the default when it is absent or holds
+// something that is no number.
+int prefInt(std::int32_t key, int defaultValue)
+{
+    const Platform::Variant value = BPrefs::Lookup(key, defaultValue);
+    if (!value.IsNumeric())
+        return defaultValue;
+    try {
+        return value.toInt32();
+    } catch (const std::exception&) {
+        return defaultValue;
+    }
+}
+
+QString prefString(std::int32_t key, const QString& defaultValue)
+{
+    const Platform::Variant value = BPrefs::Lookup(key, defaultValue);
+    return value.IsString() ? value.toQString() : defaultValue;
+}
+
+bool isKnownEncoding(std::uint32_t code)
+{
+    const std::vector<std::uint32_t>& known = EncodingWrapper::KnownEncodings();
+    return code == Platform::EncodingCode::UTF8 || std::find(known.begin(), known.end(), code) != known.end();
+}
+
+bool isIntegerEntry(const Platform::Variant& value)
+{
+    return value.IsNumeric();
+}
+
 } // namespace
 
 Main* Main::instance()
@@ -13,12 +103,750 @@ Main* Main::instance()
     return g_main;
 }
 
-Main::Main(QWidget* parent)
-    : QMainWindow(parent)
+Main::Main(std::unique_ptr<FontData> fonts)
+    : QMainWindow(nullptr)
+    , m_fonts(fonts ? std::move(fonts) : std::make_unique<FontData>())
+    , m_microseconds(&steadyMicroseconds)
 {
-    setObjectName(QStringLiteral("Main"));
     if (!g_main)
         g_main = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("Main"));
+
+    // The catalogue comes first: the font list's Open fills from it.
+    m_fonts->BuildFontFamilies();
+
+    Layout();
+    CreateControls();
+    // The controls' Open events, then the window's.
+    FontLB_Open();
+    TabsCV_Open();
+    Event_Open();
+    AddMenuHandlers(this);
+
+    mInitialized = true;
+    RefreshContent(true);
 }
 
-Main::~Main() = default;
+Main::~Main()
+{
+    // The body's frames refer to this window: unwind them while it is whole.
+    StopThread = true;
+    if (m_gport)
+        m_gport->stop();
+    if (Platform::activeWnd() == this)
+        Platform::setActiveWnd(nullptr);
+}
+
+void Main::Layout()
+{
+    if (Platform::MenuBar* bar = Platform::MenuBar::application())
+        setMenuBar(bar->createWidget(this));
+
+    m_surface = new QWidget(this);
+    m_surface->setObjectName(QStringLiteral("MainContent"));
+    m_surface->setMinimumSize(MinWidth, MinHeight);
+    m_surface->setMaximumSize(MaxSize, MaxSize);
+    setCentralWidget(m_surface);
+    m_surface->installEventFilter(this);
+
+    setWindowTitle(QStringLiteral("Untitled"));
+    m_surface->resize(DesignedWidth, DesignedHeight);
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(DesignedWidth, DesignedHeight + menuHeight);
+}
+
+void Main::CreateControls()
+{
+    m_fontLB = new FontListBox(m_surface);
+    m_fontLB->setObjectName(QStringLiteral("FontLB"));
+    m_fontLB->setGeometry(-1, -1, 124, 362);
+    m_fontLB->setFont(TabCanvas::CaptionFont());
+    m_locks.push_back({m_fontLB, true, true, false, true});
+    connect(m_fontLB, &FontListBox::ExpandRow, this, &Main::FontLB_ExpandRow);
+    connect(m_fontLB, &FontListBox::Change, this, &Main::FontLB_Change);
+    connect(m_fontLB, &FontListBox::CollapseRow, this, &Main::FontLB_CollapseRow);
+    connect(m_fontLB, &FontListBox::DoubleClick, this, &Main::FontLB_DoubleClick);
+    m_fontLB->onKeyDown = [this](int key) { return FontLB_KeyDown(key); };
+    connect(m_fontLB, &FontListBox::CellClick, this, &Main::FontLB_CellClick);
+
+    m_resizeCntl = new CanvasControl(m_surface);
+    m_resizeCntl->setObjectName(QStringLiteral("ResizeCntl"));
+    m_resizeCntl->setGeometry(123, 0, 9, 360);
+    m_resizeCntl->setFocusPolicy(Qt::NoFocus);
+    m_locks.push_back({m_resizeCntl, false, true, false, true});
+    m_resizeCntl->onPaint = [this](QPainter& g) { ResizeCntl_Paint(g); };
+    m_resizeCntl->onMouseDown = [this](int x, int y) { return ResizeCntl_MouseDown(x, y); };
+    m_resizeCntl->onMouseDrag = [this](int x, int y) { ResizeCntl_MouseDrag(x, y); };
+    m_resizeCntl->onMouseEnter = [this] { ResizeCntl_MouseEnter(); };
+    m_resizeCntl->onMouseExit = [this] { ResizeCntl_MouseExit(); };
+
+    m_contentCV = new CanvasControl(m_surface);
+    m_contentCV->setObjectName(QStringLiteral("ContentCV"));
+    m_contentCV->setGeometry(132, 24, 320, 320);
+    m_contentCV->setFocusPolicy(Qt::StrongFocus);
+    m_contentCV->setAcceptTabs(true);
+    m_contentCV->setEraseBackground(false);
+    m_contentCV->setAttribute(Qt::WA_OpaquePaintEvent);
+    m_locks.push_back({m_contentCV, true, true, true, true});
+    m_contentCV->onResized = [this] { scheduleContentRefresh(); };
+
+    m_viewSB = new QScrollBar(Qt::Vertical, m_surface);
+    m_viewSB->setObjectName(QStringLiteral("ViewSB"));
+    m_viewSB->setGeometry(452, 23, 16, 321);
+    m_viewSB->setRange(0, 0);
+    m_viewSB->setValue(0);
+    m_viewSB->setSingleStep(1);
+    m_viewSB->setPageStep(16);
+    m_viewSB->setTracking(true);
+    m_viewSB->setFocusPolicy(Qt::StrongFocus);
+    m_locks.push_back({m_viewSB, false, true, true, true});
+
+    m_tabsCV = new TabCanvas(m_surface);
+    m_tabsCV->setObjectName(QStringLiteral("TabsCV"));
+    m_tabsCV->setGeometry(132, 0, 335, 24);
+    m_tabsCV->setFocusPolicy(Qt::NoFocus);
+    m_locks.push_back({m_tabsCV, true, true, true, false});
+    connect(m_tabsCV, &TabCanvas::ValueChanged, this, &Main::TabsCV_ValueChanged);
+
+    m_infoCV = new CanvasControl(m_surface);
+    m_infoCV->setObjectName(QStringLiteral("InfoCV"));
+    m_infoCV->setGeometry(132, 344, 335, 16);
+    m_infoCV->setFocusPolicy(Qt::NoFocus);
+    m_locks.push_back({m_infoCV, true, false, true, true});
+
+    // The labels live in the info bar: in its coordinates they only stretch
+    // with the window's width, their vertical place moves with the bar.
+    m_nameST = new QLabel(m_infoCV);
+    m_nameST->setObjectName(QStringLiteral("NameST"));
+    m_nameST->setGeometry(136 - 132, 345 - 344, 191, 15);
+    m_nameST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_nameST->setFont(TabCanvas::CaptionFont());
+    m_locks.push_back({m_nameST, true, false, true, false});
+
+    m_infoST = new QLabel(m_infoCV);
+    m_infoST->setObjectName(QStringLiteral("InfoST"));
+    m_infoST->setGeometry(347 - 132, 345 - 344, 100, 15);
+    m_infoST->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_infoST->setFont(TabCanvas::CaptionFont());
+    m_infoST->setToolTip(QStringLiteral("Keyboard Shortcut"));
+    m_locks.push_back({m_infoST, true, false, true, false});
+
+    m_gport = new Platform::CooperativeThread(this);
+    m_gport->setObjectName(QStringLiteral("GPort"));
+    m_gport->setRunHandler([this] { GPort_Run(); });
+
+    m_copyField = new QTextEdit(m_surface);
+    m_copyField->setObjectName(QStringLiteral("CopyField"));
+    m_copyField->setGeometry(-1, -56, 80, 22);
+    m_copyField->setAcceptRichText(true);
+    m_copyField->setFocusPolicy(Qt::NoFocus);
+    m_copyField->setEnabled(false);
+    m_copyField->setVisible(false);
+
+    QWidget::setTabOrder(m_fontLB, m_contentCV);
+    QWidget::setTabOrder(m_contentCV, m_viewSB);
+}
+
+int Main::contentWidth() const
+{
+    return m_surface->width();
+}
+
+int Main::contentHeight() const
+{
+    return m_surface->height();
+}
+
+void Main::setMicrosecondsClock(std::function<double()> clock)
+{
+    m_microseconds = clock ? std::move(clock) : std::function<double()>(&steadyMicroseconds);
+}
+
+void Main::setRenderBodyForTesting(std::function<void()> body)
+{
+    m_renderBody = std::move(body);
+}
+
+// Locked edges follow the content area's edges by the amount it changed.
+void Main::applyEdgeLocks(const QSize& oldSize, const QSize& newSize)
+{
+    const int dw = newSize.width() - oldSize.width();
+    const int dh = newSize.height() - oldSize.height();
+    for (const Lock& lock : m_locks) {
+        QRect g = lock.widget->geometry();
+        if (lock.left && lock.right)
+            g.setWidth(g.width() + dw);
+        else if (lock.right)
+            g.moveLeft(g.left() + dw);
+        if (lock.top && lock.bottom)
+            g.setHeight(g.height() + dh);
+        else if (lock.bottom)
+            g.moveTop(g.top() + dh);
+        lock.widget->setGeometry(g);
+    }
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_surface && event->type() == QEvent::Resize) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->oldSize().isValid() && resize->oldSize() != resize->size()) {
+            applyEdgeLocks(resize->oldSize(), resize->size());
+            Event_Resized();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---- Render restart and the rendering thread
+
+void Main::loadScrollBar(int value, int maximum)
+{
+    // Loaded silently: the bar's change handler must not write one view's
+    // position into another's state while the bar is being refilled.
+    const QSignalBlocker blocker(m_viewSB);
+    m_viewSB->setRange(0, std::max(0, maximum));
+    m_viewSB->setValue(value);
+}
+
+void Main::RefreshContent(bool forceMap)
+{
+    if (!mInitialized)
+        return;
+    if (Platform::CooperativeThread::current() == m_gport) {
+        // Waiting here for the thread to stop would wait for itself.
+        Platform::appLog(QStringLiteral("RefreshContent called from the rendering thread"));
+        return;
+    }
+    if (forceMap)
+        RefreshCMap = true;
+    loadScrollBar(ScrollYValue[std::size_t(DrawMode)], ScrollYMax[std::size_t(DrawMode)]);
+    if (m_gport->state() == Platform::CooperativeThread::StateRunning) {
+        StopThread = true;
+        while (m_gport->state() != Platform::CooperativeThread::StateNotRunning)
+            Platform::yieldPoint();
+    }
+    m_gport->run();
+}
+
+void Main::GPort_Run()
+{
+    StopThread = false;
+    if (!mInitialized)
+        return;
+    ++m_renderCount;
+    if (m_renderBody)
+        m_renderBody();
+    else
+        renderPlaceholder();
+    if (!StopThread)
+        publish();
+    UpdateInfoBar();
+}
+
+// Until the views are drawn here, a run shows the active font's name on a
+// blank canvas, with the yield and stop points a real view has.
+void Main::renderPlaceholder()
+{
+    const QSize size = m_contentCV->size();
+    ViewSize = {size.width(), size.height()};
+    QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB16);
+    picture.fill(Qt::white);
+    Platform::yieldPoint();
+    if (StopThread)
+        return;
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.drawText(picture.rect(), Qt::AlignCenter, m_fonts->ActiveFont());
+    painter.end();
+    buffer = picture;
+    RefreshCMap = false;
+}
+
+void Main::publish()
+{
+    m_contentCV->setPicture(buffer, DrawMode == DrawModeSnapshot ? -ScrollYValue[2] : 0);
+    if (DrawMode == DrawModeSnapshot) {
+        const std::shared_ptr<FontFamily> family = m_fonts->ActiveFamily();
+        setWindowTitle((family ? family->Name() : QString()) + QStringLiteral(" Family"));
+    } else {
+        setWindowTitle(m_fonts->ActiveFont());
+    }
+}
+
+void Main::UpdateInfoBar()
+{
+    BPrefs::SetValue(PrefInfoMode, InfoMode);
+}
+
+void Main::scheduleContentRefresh()
+{
+    if (!mInitialized || m_contentRefreshQueued)
+        return;
+    // Resizes come in bursts while the user drags; one restart serves them.
+    m_contentRefreshQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_contentRefreshQueued = false;
+        const QSize size = m_contentCV->size();
+        if (size.width() != ViewSize[0] || size.height() != ViewSize[1])
+            RefreshContent(false);
+    });
+}
+
+// ---- View mode (the tab strip)
+
+void Main::TabsCV_Open()
+{
+    m_tabsCV->AppendTab(QStringLiteral("Character Map"));
+    m_tabsCV->AppendTab(QStringLiteral("Telescope"));
+    m_tabsCV->AppendTab(QStringLiteral("Snapshot"));
+    // The strip ignores an index outside its tabs, so a damaged entry leaves view 0.
+    m_tabsCV->Value(prefInt(PrefDrawMode, DrawModeMap));
+}
+
+void Main::TabsCV_ValueChanged(int index)
+{
+    SwitchMode(index);
+}
+
+void Main::SwitchMode(int mode)
+{
+    if (mode == DrawMode || mode < DrawModeMap || mode > DrawModeSnapshot)
+        return;
+    DrawMode = mode;
+    loadScrollBar(ScrollYValue[std::size_t(mode)], ScrollYMax[std::size_t(mode)]);
+    if (mInitialized)
+        RefreshContent(false);
+}
+
+void Main::SetCurrentPhrase(const QString& text)
+{
+    CurrentPhrase = text;
+    UserPhrase = text;
+    RefreshContent(true);
+}
+
+// ---- Encoding and font selection
+
+std::shared_ptr<const EncodingWrapper> Main::cachedEncoding(std::uint32_t encoding)
+{
+    const auto it = g_encodingList.find(encoding);
+    return it == g_encodingList.end() ? nullptr : it->second;
+}
+
+void Main::ChangeEncoding(std::uint32_t encoding)
+{
+    auto it = g_encodingList.find(encoding);
+    if (it == g_encodingList.end())
+        it = g_encodingList.emplace(encoding, std::make_shared<const EncodingWrapper>(encoding)).first;
+    m_encW = it->second;
+    ScrollYValue[0] = 0;
+    ScrollYMax[0] = m_encW->RowCount() - CellCount;
+    loadScrollBar(ScrollYValue[0], ScrollYMax[0]);
+}
+
+void Main::SetFontSelection()
+{
+    const std::shared_ptr<FontFamily> family = m_fonts->ActiveFamily();
+    if (!family)
+        return;
+    for (int i = 0; i < m_fontLB->ListCount(); ++i) {
+        const FontFamily* tag = m_fontLB->familyTag(i);
+        if (tag == family.get()) {
+            if (!m_fontLB->Expanded(i) && m_fontLB->ListIndex() == i)
+                RefreshContent(true);
+            else
+                m_fontLB->setListIndex(i);
+            return;
+        }
+        const QString text = tag ? tag->Name() : m_fontLB->nameTag(i);
+        if (text.compare(m_fonts->ActiveFont(), Qt::CaseInsensitive) == 0) {
+            m_fontLB->setListIndex(i);
+            return;
+        }
+        Platform::yieldPoint();
+    }
+}
+
+// ---- Font list
+
+void Main::FontLB_Open()
+{
+    // The bound is read again at each step, as the catalogue could grow.
+    for (std::size_t i = 0; i < m_fonts->FFamilies.size(); ++i) {
+        const std::shared_ptr<FontFamily>& family = m_fonts->FFamilies[i];
+        if (family->Count() == 1)
+            m_fontLB->AddRow(family->Name());
+        else
+            m_fontLB->AddFolder(family->Name());
+        m_fontLB->setFamilyTag(m_fontLB->LastIndex(), family.get());
+        Platform::yieldPoint();
+    }
+}
+
+void Main::FontLB_ExpandRow(int row)
+{
+    const FontFamily* family = m_fontLB->familyTag(row);
+    if (!family)
+        return;
+    const QStringList styles = family->FontStyles();
+    const QStringList& names = family->FontNames();
+    for (int i = 0; i < styles.size(); ++i) {
+        m_fontLB->AddRow(styles.at(i));
+        m_fontLB->setNameTag(m_fontLB->LastIndex(), names.value(i));
+        Platform::yieldPoint();
+    }
+}
+
+void Main::FontLB_Change()
+{
+    if (!FontClick)
+        return;
+    const int i = m_fontLB->ListIndex();
+    if (i < 0 || i >= m_fontLB->ListCount())
+        return;
+    if (const FontFamily* family = m_fontLB->familyTag(i))
+        m_fonts->ActiveFont(family->FontNames().value(0));
+    else
+        m_fonts->ActiveFont(m_fontLB->nameTag(i));
+    if (mInitialized)
+        RefreshContent(true);
+}
+
+void Main::FontLB_CollapseRow(int row)
+{
+    const FontFamily* family = m_fontLB->familyTag(row);
+    if (!family)
+        return;
+    const int selected = m_fontLB->ListIndex();
+    if (row < selected && selected <= row + family->Count())
+        m_fontLB->setListIndex(row);
+}
+
+void Main::FontLB_DoubleClick()
+{
+    const int row = m_fontLB->ListIndex();
+    if (m_fontLB->familyTag(row))
+        m_fontLB->setExpanded(row, !m_fontLB->Expanded(row));
+}
+
+bool Main::FontLB_KeyDown(int key)
+{
+    if (focusWidget() != m_fontLB)
+        return false;
+    if (key != Qt::Key_Left && key != Qt::Key_Right)
+        return false;
+    const int row = m_fontLB->ListIndex();
+    if (m_fontLB->familyTag(row))
+        m_fontLB->setExpanded(row, key == Qt::Key_Right);
+    return true;
+}
+
+bool Main::FontLB_CellClick(int)
+{
+    FontClick = true;
+    return false;
+}
+
+// ---- Splitter
+
+int Main::splitterLimit() const
+{
+    return contentWidth() / 3;
+}
+
+void Main::ResizeCntl_Paint(QPainter& g)
+{
+    if (m_grip.isNull()) {
+        // Two half-covering black columns with a clear one between them.
+        m_grip = QImage(3, 10, QImage::Format_ARGB32_Premultiplied);
+        m_grip.fill(Qt::transparent);
+        QPainter p(&m_grip);
+        p.fillRect(0, 0, 1, 10, QColor(0, 0, 0, 128));
+        p.fillRect(2, 0, 1, 10, QColor(0, 0, 0, 128));
+    }
+    if (m_edge.isNull()) {
+        m_edge = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        m_edge.fill(QColor(0, 0, 0, 128));
+    }
+    const int w = m_resizeCntl->width();
+    const int h = m_resizeCntl->height();
+    const int gx = int(w / 2.0 - 2.0);
+    const int gy = int(h / 2.0 - 5.0);
+    g.drawImage(gx, gy, m_grip);
+    g.drawImage(QRect(w - 1, 0, 1, h), m_edge);
+}
+
+bool Main::ResizeCntl_MouseDown(int x, int y)
+{
+    const double now = m_microseconds();
+    const bool secondOfPair = now - DoublePressMicroseconds < m_pressTime
+                              && std::abs(double(m_pressX - x)) < DoublePressDistance
+                              && std::abs(double(m_pressY - y)) < DoublePressDistance;
+    if (secondOfPair) {
+        int left = 0;
+        if (m_fontLB->isHidden()) {
+            // Never past a third of the window, so no pane gets a negative width.
+            left = std::min(std::max(pPosX, ShownListMinimum), splitterLimit());
+        }
+        m_resizeCntl->move(left, m_resizeCntl->y());
+        RepositionWidgets();
+    } else {
+        WidgetX = x;
+        m_pressX = x;
+        m_pressY = y;
+        m_pressTime = m_microseconds();
+    }
+    return true;
+}
+
+void Main::ResizeCntl_MouseDrag(int x, int)
+{
+    int newLeft = m_resizeCntl->x() + (x - WidgetX);
+    newLeft = std::max(newLeft, 0);
+    newLeft = std::min(newLeft, splitterLimit());
+    m_resizeCntl->move(newLeft, m_resizeCntl->y());
+    RepositionWidgets();
+}
+
+void Main::ResizeCntl_MouseEnter()
+{
+    m_resizeCntl->setCursor(Qt::SplitHCursor);
+}
+
+void Main::ResizeCntl_MouseExit()
+{
+    m_resizeCntl->unsetCursor();
+}
+
+// ---- Geometry
+
+void Main::RepositionWidgets()
+{
+    const int left = m_resizeCntl->x();
+    QRect list = m_fontLB->geometry();
+    list.setWidth(left);
+    m_fontLB->setGeometry(list);
+    m_fontLB->setHidden(left < HiddenListWidth);
+
+    pPosX = m_tabsCV->x() - m_resizeCntl->width();
+    const int x = left + m_resizeCntl->width();
+    const int delta = m_tabsCV->x() - x;
+    for (QWidget* pane : {static_cast<QWidget*>(m_tabsCV), static_cast<QWidget*>(m_contentCV),
+                          static_cast<QWidget*>(m_infoCV)}) {
+        const QRect g = pane->geometry();
+        pane->setGeometry(x, g.y(), g.width() + delta, g.height());
+    }
+    if (delta != 0 && mInitialized)
+        RefreshContent(true);
+    BPrefs::SetValue(SplitterLayoutKey, left);
+}
+
+void Main::Event_Resizing()
+{
+    const double limit = contentWidth() / 3.0;
+    if (limit < m_resizeCntl->x()) {
+        m_resizeCntl->move(int(limit), m_resizeCntl->y());
+        RepositionWidgets();
+    }
+}
+
+void Main::Event_Resized()
+{
+    Event_Resizing();
+}
+
+// ---- Opening, closing and activation
+
+void Main::restoreFrame()
+{
+    if (!BPrefs::HasKey(PrefMainWindow))
+        return;
+    // A frame of the wrong shape keeps the designed one.
+    const std::shared_ptr<Platform::Dictionary> frame = BPrefs::Value(PrefMainWindow).toDictionary();
+    if (!frame)
+        return;
+    for (const char* key : {"x", "y", "w", "h"}) {
+        if (!frame->HasKey(key) || !isIntegerEntry(frame->Value(key)))
+            return;
+    }
+    if (!frame->HasKey("title") || !frame->Value("title").IsString())
+        return;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    try {
+        x = frame->Value("x").toInt32();
+        y = frame->Value("y").toInt32();
+        w = frame->Value("w").toInt32();
+        h = frame->Value("h").toInt32();
+    } catch (const std::exception&) {
+        return;
+    }
+    setWindowTitle(frame->Value("title").toQString());
+    move(x, y);
+    w = std::clamp(w, MinWidth, MaxSize);
+    h = std::clamp(h, MinHeight, MaxSize);
+    const QSize old = m_surface->size();
+    m_surface->resize(w, h);
+    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
+    resize(w, h + menuHeight);
+    // A hidden window gets no resize event yet; the locks must follow now.
+    if (old != m_surface->size() && !m_surface->isVisible()) {
+        applyEdgeLocks(old, m_surface->size());
+        Event_Resized();
+    }
+}
+
+void Main::Event_Open()
+{
+    restoreFrame();
+
+    if (BPrefs::HasKey(PrefSplitter)) {
+        const Platform::Variant stored = BPrefs::Value(PrefSplitter);
+        if (isIntegerEntry(stored)) {
+            int left = 0;
+            try {
+                left = stored.toInt32();
+            } catch (const std::exception&) {
+                left = m_resizeCntl->x();
+            }
+            m_resizeCntl->move(std::clamp(left, 0, splitterLimit()), m_resizeCntl->y());
+            RepositionWidgets();
+        }
+    }
+
+    std::uint32_t encoding = Platform::EncodingCode::MacRoman;
+    if (BPrefs::HasKey(PrefEncoding)) {
+        const Platform::Variant carrier = BPrefs::Value(PrefEncoding);
+        if (carrier.IsString()) {
+            const std::optional<std::uint32_t> stored = carrier.toByteString().encoding();
+            if (stored && isKnownEncoding(*stored))
+                encoding = *stored;
+        }
+    }
+    ChangeEncoding(encoding);
+
+    InfoMode = prefInt(PrefInfoMode, 0);
+    KeyboardMode = prefInt(PrefKeyboardMode, 0);
+
+    m_fonts->ActiveFont(prefString(PrefActiveFont, QStringLiteral("?")));
+    setWindowTitle(m_fonts->ActiveFont());
+    SetFontSelection();
+
+    // Cells index the character table: a damaged entry must stay on the grid.
+    CellX = std::clamp(prefInt(PrefCellX, 0), 0, CellCount - 1);
+    CellY = std::clamp(prefInt(PrefCellY, 0), 0, CellCount - 1);
+
+    CurrentPhrase = prefString(PrefCurrentPhrase, DefaultPhrase);
+    UserPhrase = prefString(PrefUserPhrase, QString());
+
+    Platform::setActiveWnd(this);
+}
+
+void Main::storeSubset()
+{
+    const std::uint32_t encoding = m_encW ? m_encW->Encoding() : Platform::EncodingCode::MacRoman;
+    BPrefs::SetValue(PrefEncoding, Platform::ByteString(QByteArray(" "), encoding));
+    BPrefs::SetValue(PrefActiveFont, m_fonts->ActiveFont());
+    BPrefs::SetValue(PrefSplitter, m_resizeCntl->x());
+    BPrefs::SetValue(PrefDrawMode, DrawMode);
+}
+
+void Main::Event_Close()
+{
+    auto frame = std::make_shared<Platform::Dictionary>();
+    frame->SetValue("w", contentWidth());
+    frame->SetValue("h", contentHeight());
+    frame->SetValue("x", x());
+    frame->SetValue("y", y());
+    frame->SetValue("title", windowTitle());
+
+    const std::uint32_t encoding = m_encW ? m_encW->Encoding() : Platform::EncodingCode::MacRoman;
+    BPrefs::SetValue(PrefEncoding, Platform::ByteString(QByteArray(" "), encoding));
+    BPrefs::SetValue(PrefKeyboardMode, KeyboardMode);
+    BPrefs::SetValue(PrefActiveFont, m_fonts->ActiveFont());
+    BPrefs::SetValue(PrefSplitter, m_resizeCntl->x());
+    BPrefs::SetValue(PrefDrawMode, DrawMode);
+    BPrefs::SetValue(PrefCellX, CellX);
+    BPrefs::SetValue(PrefCellY, CellY);
+    BPrefs::SetValue(PrefCurrentPhrase, CurrentPhrase);
+    BPrefs::SetValue(PrefUserPhrase, UserPhrase);
+    BPrefs::SetValue(PrefMainWindow, Platform::Variant(frame));
+
+    if (Platform::activeWnd() == this)
+        Platform::setActiveWnd(nullptr);
+}
+
+void Main::Event_Activate()
+{
+    Platform::setActiveWnd(this);
+}
+
+void Main::Event_Deactivate()
+{
+    storeSubset();
+    if (Platform::activeWnd() == this)
+        Platform::setActiveWnd(nullptr);
+}
+
+int Main::openWindowCount() const
+{
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget->isVisible() && (type == Qt::Window || type == Qt::Dialog || type == Qt::Sheet))
+            ++count;
+    }
+    return count;
+}
+
+bool Main::Event_CancelClose(bool appQuitting)
+{
+    if (Platform::activeWnd() == this)
+        Platform::setActiveWnd(nullptr);
+    if (!appQuitting && openWindowCount() == 1) {
+        // Nothing would be left on screen to reopen the window or quit from:
+        // quit through the normal sequence, which closes this window again
+        // with the quitting flag set and saves the settings.
+        Platform::requestQuit();
+        return true;
+    }
+    return false;
+}
+
+void Main::closeEvent(QCloseEvent* event)
+{
+    if (Event_CancelClose(Platform::isQuitting())) {
+        event->ignore();
+        return;
+    }
+    Event_Close();
+    m_closed = true;
+    // A suspended render refers to this window: end it before the window goes.
+    StopThread = true;
+    m_gport->stop();
+    event->accept();
+}
+
+void Main::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && !m_closed) {
+        if (isActiveWindow())
+            Event_Activate();
+        else
+            Event_Deactivate();
+    }
+    QMainWindow::changeEvent(event);
+}
+
+// ---- Menu commands
+
+void Main::AddMenuHandlers(Main* window)
+{
+    // The window's commands are added to this table as they are built; the
+    // router sends a chosen item to the frontmost bound window.
+    Platform::MenuRouter::bindWindow(window, window->m_menuHandlers);
+}

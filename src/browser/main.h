@@ -1,17 +1,233 @@
 #pragma once
 
-#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
 
-// The font browser's main window.
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+
+#include "fontdata/fontdata.h"
+#include "platform/menurouter.h"
+
+class CanvasControl;
+class EncodingWrapper;
+class FontListBox;
+class QLabel;
+class QScrollBar;
+class QTextEdit;
+class TabCanvas;
+
+namespace Platform {
+class CooperativeThread;
+}
+
+// The font browser's main window: the font list, the splitter, the tab strip,
+// the content canvas with its scroll bar, the info bar and the rendering
+// thread GPort. One instance at a time, reached through instance().
+//
+// Geometry is that of the window's content area (the central widget): the
+// designed frame is 467 by 360 there, below the window's own menu bar.
 class Main final : public QMainWindow
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Main)
 
 public:
+    // View modes (DrawMode).
+    static constexpr int DrawModeMap = 0;
+    static constexpr int DrawModeTelescope = 1;
+    static constexpr int DrawModeSnapshot = 2;
+
     // The existing main window (also while hidden), else a new one; never null.
     static Main* instance();
 
-    explicit Main(QWidget* parent = nullptr);
+    // Builds the window around a catalogue whose families are not built yet
+    // (the constructor builds them); null uses the installed fonts.
+    explicit Main(std::unique_ptr<FontData> fonts = nullptr);
     ~Main() override;
+
+    // The render restart: stops a run that is still going, then runs GPort.
+    // forceMap marks the character map's glyph picture for rebuilding.
+    void RefreshContent(bool forceMap);
+    // Makes the encoding (a Platform::EncodingCode) current, from a table
+    // cache kept for the whole run and shared by every window.
+    void ChangeEncoding(std::uint32_t encoding);
+    void SetCurrentPhrase(const QString& text);
+
+    // The phrases of the Snapshot view.
+    QString CurrentPhrase;
+    QString UserPhrase;
+
+    // Controls, by their names.
+    FontListBox* FontLB() const { return m_fontLB; }
+    CanvasControl* ResizeCntl() const { return m_resizeCntl; }
+    CanvasControl* ContentCV() const { return m_contentCV; }
+    QScrollBar* ViewSB() const { return m_viewSB; }
+    TabCanvas* TabsCV() const { return m_tabsCV; }
+    CanvasControl* InfoCV() const { return m_infoCV; }
+    QLabel* NameST() const { return m_nameST; }
+    QLabel* InfoST() const { return m_infoST; }
+    Platform::CooperativeThread* GPort() const { return m_gport; }
+    QTextEdit* CopyField() const { return m_copyField; }
+
+    // Read access to the window's state, for its collaborators and tests.
+    FontData* Fonts() const { return m_fonts.get(); }
+    const EncodingWrapper* EncW() const { return m_encW.get(); }
+    bool isInitialized() const { return mInitialized; }
+    int drawMode() const { return DrawMode; }
+    int cellX() const { return CellX; }
+    int cellY() const { return CellY; }
+    int infoMode() const { return InfoMode; }
+    int keyboardMode() const { return KeyboardMode; }
+    int posX() const { return pPosX; }
+    bool stopThread() const { return StopThread; }
+    bool refreshCMap() const { return RefreshCMap; }
+    bool fontClick() const { return FontClick; }
+    int scrollYValue(int mode) const { return ScrollYValue.at(std::size_t(mode)); }
+    int scrollYMax(int mode) const { return ScrollYMax.at(std::size_t(mode)); }
+    const QImage& renderedPicture() const { return buffer; }
+    // Width and height of the content area, the window's Width and Height.
+    int contentWidth() const;
+    int contentHeight() const;
+
+    // The clock of the splitter's double press, in microseconds.
+    void setMicrosecondsClock(std::function<double()> clock);
+    // Counts every run of GPort that got past the initialisation test (tests).
+    int renderCount() const { return m_renderCount; }
+    // Replaces the placeholder rendering of a run; the body runs on GPort.
+    void setRenderBodyForTesting(std::function<void()> body);
+
+    // Window build, in the order the constructor runs it.
+    void Layout();
+    void CreateControls();
+
+    // Control event handlers.
+    void FontLB_Open();
+    void FontLB_ExpandRow(int row);
+    void FontLB_Change();
+    void FontLB_CollapseRow(int row);
+    void FontLB_DoubleClick();
+    bool FontLB_KeyDown(int key);
+    bool FontLB_CellClick(int row);
+    void ResizeCntl_Paint(QPainter& g);
+    bool ResizeCntl_MouseDown(int x, int y);
+    void ResizeCntl_MouseDrag(int x, int y);
+    void ResizeCntl_MouseEnter();
+    void ResizeCntl_MouseExit();
+    void TabsCV_Open();
+    void TabsCV_ValueChanged(int index);
+    void GPort_Run();
+
+    // Window events.
+    void Event_Open();
+    void Event_Close();
+    void Event_Activate();
+    void Event_Deactivate();
+    bool Event_CancelClose(bool appQuitting);
+    void Event_Resizing();
+    void Event_Resized();
+
+    // The menu-handler table of the window; the window's commands bind here.
+    void AddMenuHandlers(Main* window);
+
+    // The run-long table of one encoding, shared by every window (tests).
+    static std::shared_ptr<const EncodingWrapper> cachedEncoding(std::uint32_t encoding);
+
+protected:
+    void RepositionWidgets();
+    void SetFontSelection();
+    void SwitchMode(int mode);
+    void UpdateInfoBar();
+
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void applyEdgeLocks(const QSize& oldSize, const QSize& newSize);
+    void loadScrollBar(int value, int maximum);
+    void renderPlaceholder();
+    void publish();
+    void restoreFrame();
+    void storeSubset();
+    int openWindowCount() const;
+    int splitterLimit() const;
+    void scheduleContentRefresh();
+
+    // Font list and splitter state.
+    int WidgetX = 0;
+    int pPosX = 0;
+    bool mInitialized = false;
+    bool FontClick = false;
+
+    // Current encoding: a table owned by the run-long cache.
+    std::shared_ptr<const EncodingWrapper> m_encW;
+
+    // Selection and view.
+    int CellX = 0;
+    int CellY = 0;
+    int DrawMode = DrawModeMap;
+    int InfoMode = 0;
+    int KeyboardMode = 0;
+
+    // Rendering: the stop request, the glyph-cache flag and the pictures.
+    bool StopThread = false;
+    bool RefreshCMap = false;
+    QImage ChrMap;
+    QImage buffer;
+
+    // Per-view scroll state, indexed by DrawMode, and the canvas size of the
+    // latest paint.
+    std::array<int, 3> ScrollYMax{};
+    std::array<int, 3> ScrollYValue{};
+    std::array<int, 2> ViewSize{};
+
+    // The catalogue, built by the constructor before any control exists.
+    std::unique_ptr<FontData> m_fonts;
+
+    // Controls, owned by the Qt tree.
+    QWidget* m_surface = nullptr;
+    FontListBox* m_fontLB = nullptr;
+    CanvasControl* m_resizeCntl = nullptr;
+    CanvasControl* m_contentCV = nullptr;
+    QScrollBar* m_viewSB = nullptr;
+    TabCanvas* m_tabsCV = nullptr;
+    CanvasControl* m_infoCV = nullptr;
+    QLabel* m_nameST = nullptr;
+    QLabel* m_infoST = nullptr;
+    Platform::CooperativeThread* m_gport = nullptr;
+    QTextEdit* m_copyField = nullptr;
+
+    // Edge locks of the controls placed on the content area.
+    struct Lock {
+        QWidget* widget = nullptr;
+        bool left = false;
+        bool top = false;
+        bool right = false;
+        bool bottom = false;
+    };
+    std::vector<Lock> m_locks;
+
+    // Splitter: the recorded press of a double press, its clock and the grip
+    // pictures, built at the first paint.
+    double m_pressTime = 0.0;
+    int m_pressX = 0;
+    int m_pressY = 0;
+    std::function<double()> m_microseconds;
+    QImage m_grip;
+    QImage m_edge;
+
+    // The window's menu handlers (bound by name through MenuRouter).
+    Platform::MenuHandlerTable m_menuHandlers;
+
+    std::function<void()> m_renderBody;
+    int m_renderCount = 0;
+    bool m_closed = false;
+    bool m_contentRefreshQueued = false;
 };
