@@ -1,0 +1,134 @@
+#include "browser/mapview.h"
+
+#include <cmath>
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "browser/views.h"
+#include "browser/viewsupport.h"
+
+namespace Views {
+
+namespace {
+
+const QColor kBackground(0xFF, 0xFF, 0xFF);
+const QColor kSelection(0xAA, 0xCC, 0xEE);
+const QColor kGrid(0xCC, 0xCC, 0xCC);
+
+int roundToInt(double v)
+{
+    return int(std::lround(v));
+}
+
+} // namespace
+
+MapGeometry mapGeometry(double cellWidth, double cellHeight)
+{
+    MapGeometry m;
+    m.cellWidth = cellWidth;
+    m.cellHeight = cellHeight;
+    m.textSize = float(cellHeight * 0.75);
+    for (int i = 0; i < 16; ++i) {
+        m.columnLeft[i] = int(i * cellWidth);
+        m.columnWidth[i] = i == 0 ? roundToInt(cellWidth) : int((i + 1) * cellWidth - i * cellWidth);
+        m.baseline[i] = int((i + 0.75) * cellHeight);
+    }
+    return m;
+}
+
+bool isSkippedCode(int code)
+{
+    return (code >= 0 && code <= 32) || (code >= 127 && code <= 159) || code == 0xFFFD;
+}
+
+void DrawMode_Map(ViewState& st, ViewHost& host, QPainter& g)
+{
+    if (!g.isActive() || !g.device())
+        return;
+    const int w = g.device()->width();
+    const int h = g.device()->height();
+    const double cw = w / 16.0;
+    const double ch = h / 16.0;
+
+    g.fillRect(0, 0, w, h, kBackground);
+    g.fillRect(roundToInt(st.CellX * cw), roundToInt(st.CellY * ch), roundToInt(cw), roundToInt(ch), kSelection);
+
+    if (st.RefreshCMap || st.ChrMap.isNull() || st.ChrMap.width() != w || st.ChrMap.height() != h)
+        DrawCharacterMap(st, host, cw, ch);
+    if (st.StopThread)
+        return;
+
+    g.drawImage(0, 0, st.ChrMap);
+
+    if (!Support::gridLines())
+        return;
+    for (int i = 1; i <= 15; ++i) {
+        g.fillRect(int(i * cw), 0, 1, h, kGrid);
+        g.fillRect(0, int(i * ch), w, 1, kGrid);
+    }
+}
+
+void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double cellHeight)
+{
+    if (st.StopThread)
+        return;
+
+    // The grid is taken as valid from here on; a new invalidation during the
+    // build sets the flag again and is kept.
+    const bool invalidated = st.RefreshCMap;
+    st.RefreshCMap = false;
+    const auto keepInvalid = [&] { st.RefreshCMap = st.RefreshCMap || invalidated; };
+
+    // Transparent except for the glyphs, so that drawing it leaves them alone.
+    QImage picture(host.canvasSize(), QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) {
+        keepInvalid();
+        st.StopThread = true;
+        return;
+    }
+    picture.fill(Qt::transparent);
+
+    QPainter mask(&picture);
+    const QFont font = fontForName(Support::activeFontName(st), int(float(cellHeight * 0.75f)));
+    mask.setFont(font);
+    mask.setPen(Qt::black);
+    const QFontMetricsF metrics(font, &picture);
+
+    MapGeometry geometry;
+    geometry.columnLeft[0] = 0;
+    geometry.columnWidth[0] = roundToInt(cellWidth);
+    for (int i = 1; i < 16; ++i) {
+        geometry.columnLeft[i] = int(i * cellWidth);
+        geometry.columnWidth[i] = int((i + 1) * cellWidth - i * cellWidth);
+        yieldNow();
+    }
+
+    for (int r = 0; r < 16; ++r) {
+        if (st.StopThread) {
+            keepInvalid();
+            return;
+        }
+        const int baseline = int((r + 0.75) * cellHeight);
+        for (int c = 0; c < 16; ++c) {
+            const QString entry = Support::displayValue(st, (st.ScrollYValue[DrawModeMap] + r) * 16 + c);
+            if (!entry.isEmpty() && !isSkippedCode(Support::unicodeValue(entry))) {
+                const int x = geometry.columnLeft[c] + int(geometry.columnWidth[c] - metrics.horizontalAdvance(entry)) / 2;
+                mask.drawText(QPointF(x, baseline), entry);
+            }
+            yieldNow();
+        }
+        yieldNow();
+    }
+    mask.end();
+
+    // A restart asked for during the last row's yields: the grid may already
+    // be stale, so it is dropped like any stopped build.
+    if (st.StopThread) {
+        keepInvalid();
+        return;
+    }
+    st.ChrMap = picture;
+}
+
+} // namespace Views

@@ -1,0 +1,72 @@
+#pragma once
+
+// What the views need of the catalogue, the character table, the text tables
+// and the settings store, gathered here so that the renderers see one small
+// surface.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <QTextLayout>
+
+#include "browser/views.h"
+
+class QPaintDevice;
+
+namespace Views::Support {
+
+// Catalogue.
+QString activeFontName(const ViewState& st);
+QString activeFamilyName(const ViewState& st);
+QStringList activeFamilyFaces(const ViewState& st);
+
+// Character table of the current encoding.
+QString displayValue(const ViewState& st, int index);
+int byteSize(const ViewState& st);
+QString encodingName(const ViewState& st);
+// True for UTF-16 and UTF-8, whose codes are the Unicode codes.
+bool isUnicodeEncoding(const ViewState& st);
+// The index of the entry holding ch in the current table, or -1.
+int indexOfCharacter(const ViewState& st, const QString& ch);
+
+// The bytes of the selected character in the current encoding as upper-case
+// hex pairs: a one-byte table's entry is its own code, so held characters
+// (U+FFFD) still show the code of their cell.
+QString encodedHex(const ViewState& st, int index, const QString& ch);
+
+// Character lookups of the info bar and the telescope.
+int unicodeValue(const QString& s);
+QString unicodeHex(const QString& s);
+QString unicodeName(const QString& s);
+QString keyboardShortCut(int keyboardMode, const QString& key);
+QString hexBytes(const QString& utf8Text);
+
+// Settings.
+bool gridLines();
+void storeInfoMode(int infoMode);
+
+// Text wrapped at a width, measured and drawn the same way: line endings
+// break lines, long words break anywhere.
+class WrappedText
+{
+public:
+    WrappedText(const QString& text, const QFont& font, double width, QPaintDevice* device);
+
+    // Height of all lines, in whole pixels.
+    int height() const { return m_height; }
+    // Draws with the first line's baseline at y.
+    void draw(QPainter& p, double x, double firstBaseline) const;
+
+private:
+    QTextLayout m_layout;
+    double m_ascent = 0;
+    int m_height = 0;
+};
+
+// The text with every line ending turned into a line break that layout honours.
+QString withLineBreaks(const QString& text);
+
+// A new content picture of `size`, white; null when it cannot be made.
+QImage newPicture(QSize size);
+
+} // namespace Views::Support
