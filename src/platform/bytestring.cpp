@@ -62,6 +62,10 @@ QString ByteString::toQString() const
 
 QByteArray ByteString::caseFoldedKey() const
 {
+    // Most keys are ASCII, where folding is lower-casing the bytes; every
+    // encoding but UTF-16 agrees with ASCII there.
+    if ((!m_encoding || *m_encoding != EncodingCode::UTF16) && isAscii(m_bytes))
+        return 'U' + m_bytes.toLower();
     if (const auto text = directText(m_bytes, m_encoding))
         return 'U' + text->toCaseFolded().toUtf8();
     // Without a table we can only fold ASCII letters; the encoding keeps

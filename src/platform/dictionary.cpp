@@ -6,30 +6,34 @@
 
 namespace Platform {
 
-QByteArray Dictionary::comparisonKey(const Variant& key)
+Dictionary::KeyId Dictionary::comparisonKey(const Variant& key)
 {
-    QByteArray id;
-    switch (key.Type()) {
+    const int kind = key.Type();
+    switch (kind) {
     case VarType::Integer:
     case VarType::Int64:
-        return 'I' + QByteArray::number(key.toInt64());
+        return {VarType::Integer, key.toInt64(), {}};
     case VarType::String:
-        return 'S' + key.toByteString().caseFoldedKey();
+        return {kind, 0, key.toByteString().caseFoldedKey()};
     case VarType::Boolean:
-        return key.toBool() ? QByteArrayLiteral("B1") : QByteArrayLiteral("B0");
+        return {kind, key.toBool() ? 1 : 0, {}};
     case VarType::Nil:
-        return QByteArrayLiteral("N");
+        return {kind, 0, {}};
     case VarType::Single:
-    case VarType::Double:
-        return 'D' + QByteArray::number(key.toDouble(), 'g', 17);
+    case VarType::Double: {
+        const double value = key.toDouble();
+        std::int64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        return {VarType::Double, bits, {}};
+    }
     case VarType::Currency:
-        return 'C' + QByteArray::number(qint64(key.toCurrency().tenThousandths));
+        return {kind, key.toCurrency().tenThousandths, {}};
     case VarType::Date:
-        return 'T' + key.toDate().sqlDateTime().toUtf8();
+        return {kind, 0, key.toDate().sqlDateTime().toUtf8()};
     case VarType::Color:
-        return 'R' + QByteArray::number(key.toColor().rgb);
+        return {kind, key.toColor().rgb, {}};
     case VarType::OSType:
-        return 'O' + QByteArray::number(key.toOSType().code);
+        return {kind, key.toOSType().code, {}};
     default:
         break;
     }
@@ -43,8 +47,18 @@ QByteArray Dictionary::comparisonKey(const Variant& key)
         object = f.get();
     else if (auto a = key.toArray())
         object = a.get();
-    id = 'P' + QByteArray::number(quintptr(object), 16);
-    return id;
+    return {VarType::Object, std::int64_t(reinterpret_cast<quintptr>(object)), {}};
+}
+
+size_t qHash(const Dictionary::KeyId& id, size_t seed)
+{
+    return qHashMulti(seed, id.kind, id.number, id.text);
+}
+
+void Dictionary::reserve(qsizetype n)
+{
+    m_entries.reserve(std::size_t(n));
+    m_index.reserve(n);
 }
 
 const Variant* Dictionary::find(const Variant& key) const
@@ -69,13 +83,13 @@ Variant Dictionary::Value(const Variant& key) const
 
 void Dictionary::SetValue(const Variant& key, const Variant& value)
 {
-    const QByteArray id = comparisonKey(key);
+    KeyId id = comparisonKey(key);
     const auto it = m_index.constFind(id);
     if (it != m_index.constEnd()) {
         m_entries[*it].second = value;
         return;
     }
-    m_index.insert(id, m_entries.size());
+    m_index.insert(std::move(id), m_entries.size());
     m_entries.emplace_back(key, value);
 }
 

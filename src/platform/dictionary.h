@@ -33,14 +33,25 @@ public:
     Variant Key(qsizetype index) const;
     Variant ValueAt(qsizetype index) const;
 
+    // Room for n entries, so that a reader filling a large dictionary does not rehash.
+    void reserve(qsizetype n);
+
     // The identity a key is compared by; equal for keys the Dictionary treats as one.
-    static QByteArray comparisonKey(const Variant& key);
+    struct KeyId {
+        int kind = 0;             // VarType of the key, Integer for every integer width
+        std::int64_t number = 0;  // integer, bit pattern or object address
+        QByteArray text;          // folded text of a String key, SQL text of a Date
+        friend bool operator==(const KeyId&, const KeyId&) = default;
+    };
+    static KeyId comparisonKey(const Variant& key);
 
 private:
     const Variant* find(const Variant& key) const;
 
     std::vector<std::pair<Variant, Variant>> m_entries;
-    QHash<QByteArray, std::size_t> m_index; // comparison key -> entry index
+    QHash<KeyId, std::size_t> m_index; // comparison key -> entry index
 };
+
+size_t qHash(const Dictionary::KeyId& id, size_t seed = 0);
 
 } // namespace Platform

@@ -59,6 +59,7 @@ std::shared_ptr<Dictionary> toDictionary(const MemoryBlock& record, int depth)
         throw OutOfBoundsException("dictionary offset table out of range");
     const qsizetype pieces = qsizetype(first - 2) / 4;
     auto dictionary = std::make_shared<Dictionary>();
+    dictionary->reserve(pieces / 2);
     Variant key;
     std::uint32_t start = first;
     for (qsizetype j = 0; j < pieces; ++j) {
