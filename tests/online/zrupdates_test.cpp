@@ -146,6 +146,7 @@ TEST_F(ZrUpdatesTest, ReplyOutcomes)
         bool stoppedBeforeDialog = true;
         services.onShow = [&] { stoppedBeforeDialog = stoppedBeforeDialog && check && !check->tOut; };
         ASSERT_TRUE(runUntilReleased(check));
+        services.onShow = nullptr;
         EXPECT_TRUE(stoppedBeforeDialog);
 
         QStringList boxes;
