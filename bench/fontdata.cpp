@@ -67,6 +67,14 @@ void BM_BuildInstalledCatalogue(benchmark::State& state)
 }
 BENCHMARK(BM_BuildInstalledCatalogue)->Unit(benchmark::kMillisecond);
 
+// The fontconfig query behind the installed catalogue, paid once per run.
+void BM_ReadFontconfig(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Platform::InstalledFonts::readFontconfig().size());
+}
+BENCHMARK(BM_ReadFontconfig)->Unit(benchmark::kMillisecond);
+
 void BM_EncodingTable(benchmark::State& state)
 {
     const auto te = EncodingWrapper::KnownEncodings()[size_t(state.range(0))];

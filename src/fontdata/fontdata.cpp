@@ -42,13 +42,40 @@ bool isLetterInitial(const QString& name)
     return !name.isEmpty() && isAsciiLetter(name.front());
 }
 
-// The whole text reads as a number (decimal, with optional sign, point and
-// exponent), as a Basic-style IsNumeric test takes it.
-bool isNumeric(const QString& text)
+// The whole text reads as a number (optional sign, digits with at most one
+// point, optional exponent, blanks around), as a Basic-style IsNumeric takes it.
+bool isNumeric(QStringView text)
 {
-    static const QRegularExpression number(
-        QStringLiteral("\\A\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eEdD][-+]?\\d+)?\\s*\\z"));
-    return number.match(text).hasMatch();
+    text = text.trimmed();
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto digitAt = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    qsizetype digits = 0;
+    while (digitAt(i)) {
+        ++i;
+        ++digits;
+    }
+    if (i < n && text[i] == u'.') {
+        ++i;
+        while (digitAt(i)) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < n && (text[i] == u'e' || text[i] == u'E' || text[i] == u'd' || text[i] == u'D')) {
+        ++i;
+        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+            ++i;
+        if (!digitAt(i))
+            return false;
+        while (digitAt(i))
+            ++i;
+    }
+    return i == n;
 }
 
 QString foldKey(const QString& name)

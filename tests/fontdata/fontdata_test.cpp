@@ -50,6 +50,9 @@ TEST(FontData, FamilyNamesOfSingleFonts)
         {"Hiragino Kaku Gothic Pro W3", "Hiragino Kaku Gothic Pro"},
         {"Univers 55 Roman", "Univers"},
         {"Bodoni 72 Oldstyle", "Bodoni 72 Oldstyle"},
+        {"Foo Sans 1.5", "Foo Sans"},      // trailing numbers of any shape go
+        {"Foo Sans -10e3", "Foo Sans"},
+        {"Foo Sans 12px", "Foo Sans 12px"}, // not a number, longer than 2
         {"MinionMM_367 RG 585 NO 11 OP", "Minion"},
         {"Adobe Jenson MM_Swash_1", "Adobe Jenson"},
         {"MS  Mincho", "Mincho"},
