@@ -70,3 +70,17 @@ TEST(CharLookup, KeyboardLayoutChoosesItsTable)
         EXPECT_EQ(&KeyboardTable(c.mode), c.table);
     }
 }
+
+TEST(CharLookup, ShippedTablesAnswer)
+{
+    if (qEnvironmentVariableIsEmpty("GLYVORA_RESOURCES")) {
+        qputenv("GLYVORA_RESOURCES", GLYVORA_SOURCE_DIR "/Resources");
+        TextTables::resetForTesting();
+    }
+    EXPECT_EQ(UnicodeName(QStringLiteral("A")).toLower(), QStringLiteral("latin capital letter a"));
+    EXPECT_EQ(UnicodeName(QString(QChar(0xFFFF))), QStringLiteral("<undefined>"));
+    for (int mode : {0, 1, 5, 9}) {
+        SCOPED_TRACE(mode);
+        EXPECT_FALSE(KeyboardShortCut(UnicodeHex(QString(QChar(0xE9))), mode).isEmpty());
+    }
+}
