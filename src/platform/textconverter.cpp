@@ -189,6 +189,13 @@ struct IcuConverter {
     UConverter* conv = nullptr;
 };
 
+// An undefined or cut sequence, which the converter has stepped over.
+bool isConversionError(UErrorCode err)
+{
+    return err == U_INVALID_CHAR_FOUND || err == U_ILLEGAL_CHAR_FOUND || err == U_TRUNCATED_CHAR_FOUND
+        || err == U_ILLEGAL_ESCAPE_SEQUENCE || err == U_UNSUPPORTED_ESCAPE_SEQUENCE;
+}
+
 QString chrUnicode(std::uint32_t code)
 {
     if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
@@ -252,7 +259,7 @@ QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
         out.append(reinterpret_cast<const QChar*>(buffer.data()), target - buffer.data());
         if (err == U_BUFFER_OVERFLOW_ERROR)
             continue;
-        if (U_FAILURE(err)) {
+        if (isConversionError(err)) {
             // The converter has consumed the bad sequence; go on after it.
             out.append(QChar(Replacement));
             continue;
@@ -321,11 +328,13 @@ QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
         out.append(buffer.data(), target - buffer.data());
         if (err == U_BUFFER_OVERFLOW_ERROR)
             continue;
-        if (U_FAILURE(err)) {
+        if (isConversionError(err)) {
             if (ok)
                 *ok = false;
             continue;
         }
+        if (U_FAILURE(err) && ok)
+            *ok = false;
         break;
     }
     return out;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "fontdata/encodingwrapper.h"
 #include "platform/textencoding.h"
 #include "printers.h"
@@ -69,6 +71,27 @@ TEST(TextConverter, BadBytesBecomeReplacementCharacters)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toHex().toStdString());
         EXPECT_EQ(TC::toUnicode(c.te, c.bytes), c.expected);
+    }
+}
+
+TEST(TextConverter, RandomBytesDecodeWithoutFault)
+{
+    std::mt19937 random(4601);
+    for (const std::uint32_t te : EncodingWrapper::KnownEncodings()) {
+        SCOPED_TRACE(te);
+        for (int round = 0; round < 20; ++round) {
+            QByteArray bytes(int(random() % 64), Qt::Uninitialized);
+            for (char& b : bytes)
+                b = char(random());
+            const QString text = TC::toUnicode(te, bytes);
+            EXPECT_LE(text.size(), std::max<qsizetype>(bytes.size(), 1) * 16);
+            bool ok = true;
+            const QByteArray back = TC::fromUnicode(te, text, &ok);
+            // Whatever decoded cleanly encodes back to bytes that decode alike.
+            if (ok && !text.contains(QChar(0xFFFD))) {
+                EXPECT_EQ(TC::toUnicode(te, back), text);
+            }
+        }
     }
 }
 
