@@ -1,10 +1,10 @@
 #include "fontdata/fontfamily.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 #include <QRegularExpression>
 
+#include "platform/exceptions.h"
 #include "platform/yield.h"
 
 FontFamily::FontFamily(const QString& name) : FamName(name) {}
@@ -46,7 +46,7 @@ QStringList FontFamily::FontStyles() const
 QString FontFamily::SetFont(int index) const
 {
     if (index < 0 || index >= Fonts.size())
-        throw std::out_of_range("FontFamily::SetFont: index out of bounds");
+        throw Platform::OutOfBoundsException("FontFamily::SetFont: index out of bounds");
     return Fonts.at(index);
 }
 

@@ -18,7 +18,8 @@ public:
     QStringList FontStyles() const;
     QString Name() const { return FamName; }
     void Name(const QString& value) { FamName = value; }
-    // Face name at index; throws std::out_of_range outside 0..Count()-1.
+    // Face name at index; throws Platform::OutOfBoundsException outside
+    // 0..Count()-1.
     QString SetFont(int index) const;
     explicit operator QString() const { return FamName; }
     // Orders the faces: plain ascending, or multiple-master instances first.

@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
+#include "platform/exceptions.h"
 #include "printers.h"
 
 namespace {
@@ -26,7 +25,7 @@ TEST(FontFamily, EmptyFamily)
     family.Sort();
     EXPECT_EQ(family.Count(), 0);
     EXPECT_FALSE(family.MultipleMaster);
-    EXPECT_THROW(family.SetFont(0), std::out_of_range);
+    EXPECT_THROW(family.SetFont(0), Platform::OutOfBoundsException);
     EXPECT_EQ(QString(family), QStringLiteral("Empty"));
 }
 
