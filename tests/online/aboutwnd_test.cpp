@@ -102,6 +102,7 @@ protected:
 
 TEST_F(AboutWndTest, ShippedPicturesFitTheLayout)
 {
+    qputenv("GLYVORA_RESOURCES", GLYVORA_SOURCE_DIR "/Resources");
     struct Case {
         const char* what;
         QImage image;

@@ -140,6 +140,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Feedback::SetClockForTesting({});
         Apv::SetAppWebSite(QString());
+        Apv::SetOSVersionQuery(nullptr);
         BPrefs::SetPrefsFileForTesting(QString());
         BPrefs::ResetForTesting();
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
@@ -348,6 +349,10 @@ TEST_F(FeedbackTest, CancelHidesAnIdleFormAndKeepsWhatWasTyped)
 
 TEST_F(FeedbackTest, RequestCarriesTheEncipheredReport)
 {
+    struct FixedVersion final : Apv::OSVersionQuery {
+        std::optional<QString> systemVersion() override { return QStringLiteral("13.4.1"); }
+    };
+    Apv::SetOSVersionQuery(std::make_unique<FixedVersion>());
     struct Case {
         int report, freq;
         bool sendsFrequency;
@@ -405,7 +410,7 @@ TEST_F(FeedbackTest, RequestCarriesTheEncipheredReport)
             {"ainfo", ""},
             {"aname", Apv::AppName()},
             {"aplat", "Macintosh"},
-            {"osver", Apv::OSVersion()},
+            {"osver", "13.4.1"},
             {"vrsrc", Apv::VersionString()},
         };
         for (const auto& t : texts) {
@@ -419,8 +424,7 @@ TEST_F(FeedbackTest, RequestCarriesTheEncipheredReport)
         EXPECT_EQ(payload->Value("rleas").Type(), Platform::Variant(1).Type());  // an integer, not a Boolean
         EXPECT_EQ(payload->Value("rleas").toInt32(), Apv::AppReleaseBuild() ? 1 : 0);
         EXPECT_EQ(payload->HasKey("bfreq"), c.sendsFrequency);
-        if (c.sendsFrequency)
-            EXPECT_EQ(payload->Value("bfreq").toInt32(), c.freq);
+        EXPECT_EQ(payload->Lookup("bfreq", 0).toInt32(), c.sendsFrequency ? c.freq : 0);
         EXPECT_EQ(payload->Count(), c.sendsFrequency ? 12 : 11);
     }
 }
