@@ -8,16 +8,7 @@
 #include "platform/memoryblock.h"
 #include "prefs/bdictionary.h"
 
-namespace {
-
-// Shared with the maker's server: the check value is a draw from this range
-// times the factor plus the offset, in wrapping 32-bit arithmetic.
-constexpr std::int32_t CheckLow = 4096;
-constexpr std::int32_t CheckHigh = 65535;
-constexpr std::uint32_t CheckFactor = 48271;
-constexpr std::uint32_t CheckOffset = 0x2F6B1D;
-
-} // namespace
+#include "feedbackbuildsettings.h"
 
 namespace FeedbackRequest {
 
@@ -63,12 +54,14 @@ QByteArray Base64Lines(const QByteArray& bytes)
 
 QByteArray CheckValue(std::int32_t draw)
 {
-    const std::uint32_t value = std::uint32_t(draw) * CheckFactor + CheckOffset;
+    // Wrapping 32-bit arithmetic, as the server computes it.
+    const std::uint32_t value =
+        std::uint32_t(draw) * FeedbackBuildSettings::CheckFactor + FeedbackBuildSettings::CheckOffset;
     return QByteArray::number(value, 16).toUpper();
 }
 
-std::int32_t CheckDrawLow() { return CheckLow; }
-std::int32_t CheckDrawHigh() { return CheckHigh; }
+std::int32_t CheckDrawLow() { return FeedbackBuildSettings::CheckDrawLow; }
+std::int32_t CheckDrawHigh() { return FeedbackBuildSettings::CheckDrawHigh; }
 
 HTTPSocket::FormData Form(const QByteArray& checkValue, std::int32_t requestNumber,
                           const QByteArray& encipheredPayload)
