@@ -150,6 +150,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class MainTestAccess;
+
     void applyEdgeLocks(const QSize& oldSize, const QSize& newSize);
     void loadScrollBar(int value, int maximum);
     void renderPlaceholder();

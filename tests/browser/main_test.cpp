@@ -1,0 +1,753 @@
+#include "browser/main.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+#include "browser/canvascontrol.h"
+#include "browser/fontlistbox.h"
+#include "browser/tabcanvas.h"
+#include "fontdata/encodingwrapper.h"
+#include "fontdata/fontdata.h"
+#include "platform/appglobals.h"
+#include "platform/cooperativethread.h"
+#include "platform/dictionary.h"
+#include "platform/installedfonts.h"
+#include "platform/textencoding.h"
+#include "platform/yield.h"
+#include "prefs/bprefs.h"
+#include "prefs/prefkeys.h"
+
+using Platform::CooperativeThread;
+
+// Reaches the window's protected layout and selection steps.
+class MainTestAccess
+{
+public:
+    static void reposition(Main* w) { w->RepositionWidgets(); }
+    static void setFontSelection(Main* w) { w->SetFontSelection(); }
+    static void switchMode(Main* w, int mode) { w->SwitchMode(mode); }
+};
+
+namespace {
+
+// 'Arial' with four faces (a folder) and 'Zapfino' alone (a plain row).
+const QStringList Fonts{QStringLiteral("Arial"), QStringLiteral("Arial Bold"), QStringLiteral("Arial Italic"),
+                        QStringLiteral("Arial Bold Italic"), QStringLiteral("Zapfino")};
+
+class MainTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("Glyvora Prefs")));
+        BPrefs::ResetForTesting();
+        CooperativeThread::setTimeSlice(std::chrono::microseconds::zero());
+        Platform::setQuitHandler([this] { ++m_quitRequests; });
+        Platform::setQuitting(false);
+    }
+
+    void TearDown() override
+    {
+        delete m_window;
+        Platform::setQuitHandler({});
+        Platform::setQuitting(false);
+        Platform::setActiveWnd(nullptr);
+        CooperativeThread::setTimeSlice(std::chrono::microseconds(4000));
+        BPrefs::SetPrefsFileForTesting(QString());
+        BPrefs::ResetForTesting();
+    }
+
+    Main* make()
+    {
+        delete m_window;
+        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(Fonts), [] { return 0.0; });
+        m_window = new Main(std::move(fonts));
+        return m_window;
+    }
+
+    // Runs the rendering thread until its run ends.
+    static void finishRender(Main* w)
+    {
+        for (int i = 0; i < 1000 && w->GPort()->isRunning(); ++i)
+            Platform::yieldPoint();
+    }
+
+    QTemporaryDir m_dir;
+    QPointer<Main> m_window;
+    int m_quitRequests = 0;
+};
+
+QRect frameOf(Main* w, const char* name)
+{
+    auto* widget = w->findChild<QWidget*>(QString::fromLatin1(name));
+    return widget ? widget->geometry() : QRect();
+}
+
+// The events of a real double click: press, release, double click, release.
+void doubleClick(QWidget* widget, QPoint pos)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, pos);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, pos);
+}
+
+} // namespace
+
+TEST_F(MainTest, ControlsSitAtTheirDesignedFramesAndFollowTheirLocks)
+{
+    Main* w = make();
+    struct Case {
+        const char* name;
+        QRect designed;
+        QRect grown; // after the window grows by 100 wide and 50 high
+    };
+    const Case cases[] = {
+        {"FontLB", {-1, -1, 124, 362}, {-1, -1, 124, 412}},
+        {"ResizeCntl", {123, 0, 9, 360}, {123, 0, 9, 410}},
+        {"ContentCV", {132, 24, 320, 320}, {132, 24, 420, 370}},
+        {"ViewSB", {452, 23, 16, 321}, {552, 23, 16, 371}},
+        {"TabsCV", {132, 0, 335, 24}, {132, 0, 435, 24}},
+        {"InfoCV", {132, 344, 335, 16}, {132, 394, 435, 16}},
+        // The labels are children of the info bar: its coordinates.
+        {"NameST", {4, 1, 191, 15}, {4, 1, 291, 15}},
+        {"InfoST", {215, 1, 100, 15}, {215, 1, 200, 15}},
+        {"CopyField", {-1, -56, 80, 22}, {-1, -56, 80, 22}},
+    };
+    EXPECT_EQ(w->contentWidth(), 467);
+    EXPECT_EQ(w->contentHeight(), 360);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frameOf(w, c.name), c.designed);
+    }
+
+    w->show();
+    w->resize(w->width() + 100, w->height() + 50);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->contentWidth(), 567);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(frameOf(w, c.name), c.grown);
+    }
+
+    // Which controls take the focus, and the hidden copy field's state.
+    EXPECT_NE(w->FontLB()->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(w->ContentCV()->focusPolicy(), Qt::NoFocus);
+    EXPECT_NE(w->ViewSB()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->ResizeCntl()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->TabsCV()->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(w->InfoCV()->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(w->CopyField()->isVisible());
+    EXPECT_FALSE(w->CopyField()->isEnabled());
+    EXPECT_EQ(w->InfoST()->toolTip(), QStringLiteral("Keyboard Shortcut"));
+    EXPECT_EQ(w->ViewSB()->pageStep(), 16);
+
+    // The window keeps to its limits.
+    EXPECT_EQ(w->centralWidget()->minimumSize(), QSize(360, 250));
+    EXPECT_EQ(w->centralWidget()->maximumSize(), QSize(32000, 32000));
+}
+
+TEST_F(MainTest, ConstructionRendersOnceAfterItIsInitialised)
+{
+    // Restoring a view and a splitter asks for renders while the window is
+    // being built; none of them may run.
+    BPrefs::SetValue(PrefDrawMode, 2);
+    BPrefs::SetValue(PrefSplitter, 100);
+    Main* w = make();
+    EXPECT_TRUE(w->isInitialized());
+    EXPECT_EQ(w->drawMode(), Main::DrawModeSnapshot);
+    EXPECT_TRUE(w->refreshCMap());
+    EXPECT_EQ(w->renderCount(), 0);
+    EXPECT_TRUE(w->GPort()->isRunning());
+    finishRender(w);
+    EXPECT_EQ(w->renderCount(), 1);
+    EXPECT_FALSE(w->ContentCV()->picture().isNull());
+    EXPECT_TRUE(w->windowTitle().endsWith(QStringLiteral(" Family")));
+
+    // With nothing running, a restart starts at once without a stop request.
+    w->RefreshContent(false);
+    EXPECT_FALSE(w->stopThread());
+    EXPECT_TRUE(w->GPort()->isRunning());
+}
+
+TEST_F(MainTest, RestartDuringARunStopsItAndStartsANewOne)
+{
+    Main* w = make();
+    finishRender(w);
+    const QImage first = w->ContentCV()->picture();
+    const QString title = w->windowTitle();
+
+    std::vector<int> steps;
+    int runs = 0;
+    w->setRenderBodyForTesting([&] {
+        const int run = ++runs;
+        for (int i = 0; i < 3; ++i) {
+            steps.push_back(run * 10 + i);
+            Platform::yieldPoint();
+            if (w->stopThread())
+                return;
+        }
+    });
+
+    w->Fonts()->ActiveFont(QStringLiteral("Zapfino"));
+    w->RefreshContent(true);
+    Platform::yieldPoint();
+    EXPECT_EQ(steps, std::vector<int>{10});
+
+    // The restart stops run 1 at its next poll and starts run 2.
+    w->RefreshContent(false);
+    EXPECT_EQ(steps, (std::vector<int>{10}));
+    EXPECT_TRUE(w->GPort()->isRunning());
+    EXPECT_EQ(w->ContentCV()->picture(), first) << "a stopped run publishes nothing";
+    EXPECT_EQ(w->windowTitle(), title);
+
+    finishRender(w);
+    EXPECT_EQ(steps, (std::vector<int>{10, 20, 21, 22}));
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapfino"));
+    EXPECT_FALSE(w->stopThread());
+}
+
+TEST_F(MainTest, ClosingWithASuspendedRenderStopsItFirst)
+{
+    Platform::setQuitting(true);
+    Main* w = make();
+    bool unwound = false;
+    struct Flag {
+        bool* flag;
+        ~Flag() { *flag = true; }
+    };
+    w->setRenderBodyForTesting([&] {
+        Flag flag{&unwound};
+        for (;;)
+            Platform::yieldPoint();
+    });
+    Platform::yieldPoint();
+    ASSERT_TRUE(w->GPort()->isRunning());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(unwound);
+    EXPECT_TRUE(m_window.isNull());
+}
+
+TEST_F(MainTest, FontListFoldersAndSelection)
+{
+    Main* w = make();
+    FontListBox* list = w->FontLB();
+    ASSERT_EQ(list->ListCount(), 2);
+    EXPECT_EQ(list->rowText(0), QStringLiteral("Arial"));
+    EXPECT_TRUE(list->isFolder(0));
+    EXPECT_FALSE(list->isFolder(1));
+    EXPECT_EQ(list->familyTag(0), w->Fonts()->FFamilies[0].get());
+    EXPECT_EQ(list->familyTag(1), w->Fonts()->FFamilies[1].get());
+    // The fallback font's family was selected by the window's Open.
+    EXPECT_EQ(list->ListIndex(), list->familyTag(0) == w->Fonts()->ActiveFamily().get() ? 0 : 1);
+
+    // Expanding adds the faces once, tagged with their full names; collapsing drops them.
+    list->setExpanded(0, true);
+    ASSERT_EQ(list->ListCount(), 6);
+    EXPECT_EQ(list->rowText(1), QStringLiteral("Regular"));
+    EXPECT_EQ(list->familyTag(1), nullptr);
+    QStringList names;
+    for (int row = 1; row <= 4; ++row)
+        names << list->nameTag(row);
+    EXPECT_EQ(names, w->Fonts()->FFamilies[0]->FontNames());
+    list->setExpanded(0, false);
+    EXPECT_EQ(list->ListCount(), 2);
+    list->setExpanded(0, true);
+    EXPECT_EQ(list->ListCount(), 6);
+
+    // Before the first click a selection change activates nothing.
+    w->Fonts()->ActiveFont(QStringLiteral("Zapfino"));
+    finishRender(w);
+    const int renders = w->renderCount();
+    list->setListIndex(2);
+    EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Zapfino"));
+    EXPECT_EQ(w->renderCount(), renders);
+
+    // After it, a face row activates its font and a folder row the family's first.
+    EXPECT_FALSE(w->FontLB_CellClick(2));
+    list->setListIndex(3);
+    EXPECT_EQ(w->Fonts()->ActiveFont(), list->nameTag(3));
+    EXPECT_TRUE(w->GPort()->isRunning());
+    finishRender(w);
+
+    // Collapsing with the last face selected moves the selection to the folder.
+    list->setListIndex(4);
+    list->setExpanded(0, false);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_EQ(w->Fonts()->ActiveFont(), w->Fonts()->FFamilies[0]->FontNames().value(0));
+
+    // Collapsing while another family is selected leaves the selection alone.
+    list->setExpanded(0, true);
+    list->setListIndex(5);
+    list->setExpanded(0, false);
+    EXPECT_EQ(list->ListIndex(), 1);
+}
+
+TEST_F(MainTest, FontListDoubleClickAndArrowKeys)
+{
+    Main* w = make();
+    FontListBox* list = w->FontLB();
+    w->show();
+    QCoreApplication::processEvents();
+
+    // A real double click on the folder row toggles it exactly once.
+    list->setListIndex(0);
+    const QPoint folder = list->visualItemRect(list->topLevelItem(0)).center();
+    doubleClick(list->viewport(), folder);
+    EXPECT_TRUE(list->Expanded(0));
+    EXPECT_EQ(list->ListCount(), 6);
+    doubleClick(list->viewport(), folder);
+    EXPECT_FALSE(list->Expanded(0));
+
+    // Keys count only while the list has the focus.
+    list->setFocus();
+    struct Case {
+        const char* name;
+        int select;
+        int key;
+        bool handled;
+        bool expandedAfter;
+    };
+    const Case cases[] = {
+        {"right arrow opens the folder", 0, Qt::Key_Right, true, true},
+        {"right arrow on an open folder keeps it open", 0, Qt::Key_Right, true, true},
+        {"left arrow on a face row is handled and changes nothing", 2, Qt::Key_Left, true, true},
+        {"left arrow closes the folder", 0, Qt::Key_Left, true, false},
+        {"a letter is left to the list", 0, Qt::Key_A, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setListIndex(c.select);
+        EXPECT_EQ(w->FontLB_KeyDown(c.key), c.handled);
+        EXPECT_EQ(list->Expanded(0), c.expandedAfter);
+    }
+
+    // With no selection, the handlers read no row.
+    list->clearSelection();
+    EXPECT_EQ(list->ListIndex(), -1);
+    w->FontLB_DoubleClick();
+    EXPECT_TRUE(w->FontLB_KeyDown(Qt::Key_Right));
+    EXPECT_FALSE(list->Expanded(0));
+
+    // Another control's focus: nothing is handled.
+    w->ContentCV()->setFocus();
+    list->setListIndex(0);
+    EXPECT_FALSE(w->FontLB_KeyDown(Qt::Key_Right));
+    EXPECT_FALSE(list->Expanded(0));
+}
+
+TEST_F(MainTest, SetFontSelectionSelectsTheActiveFamilysRow)
+{
+    Main* w = make();
+    FontListBox* list = w->FontLB();
+    finishRender(w);
+
+    w->Fonts()->ActiveFont(QStringLiteral("Zapfino"));
+    MainTestAccess::setFontSelection(w);
+    EXPECT_EQ(list->ListIndex(), 1);
+
+    // Collapsed and already selected: the content is rendered again instead.
+    finishRender(w);
+    const int renders = w->renderCount();
+    MainTestAccess::setFontSelection(w);
+    EXPECT_TRUE(w->GPort()->isRunning());
+    finishRender(w);
+    EXPECT_EQ(w->renderCount(), renders + 1);
+
+    // A face of an expanded folder: the folder row comes first and is chosen;
+    // before any click the active font stays.
+    list->setExpanded(0, true);
+    w->Fonts()->ActiveFont(QStringLiteral("Arial Bold"));
+    MainTestAccess::setFontSelection(w);
+    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Arial Bold"));
+}
+
+TEST_F(MainTest, SplitterDoublePressTiming)
+{
+    struct Press {
+        double after; // microseconds after the previous press
+        int x;
+        int y;
+        int splitterAfter;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+    };
+    const Case cases[] = {
+        {"a pair hides the list, a later pair shows it again",
+         {{0, 4, 100, 123}, {200'000, 6, 100, 0}, {1'000'000, 4, 100, 0}, {200'000, 4, 102, 124}}},
+        {"too slow: no toggle", {{0, 4, 100, 123}, {400'000, 4, 100, 123}}},
+        {"4 pixels apart in x: no toggle", {{0, 4, 100, 123}, {100'000, 8, 100, 123}}},
+        {"4 pixels apart in y: no toggle", {{0, 4, 100, 123}, {100'000, 4, 96, 123}}},
+        {"a third press near the first toggles again",
+         {{0, 4, 100, 123}, {100'000, 5, 100, 0}, {100'000, 7, 103, 124}}},
+        {"a slow second press becomes the new first",
+         {{0, 4, 100, 123}, {400'000, 4, 100, 123}, {300'000, 4, 100, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Main* w = make();
+        double now = 10'000'000.0;
+        w->setMicrosecondsClock([&] { return now; });
+        for (const Press& p : c.presses) {
+            now += p.after;
+            EXPECT_TRUE(w->ResizeCntl_MouseDown(p.x, p.y));
+            EXPECT_EQ(w->ResizeCntl()->x(), p.splitterAfter);
+            EXPECT_EQ(w->FontLB()->isHidden(), p.splitterAfter < 16);
+        }
+    }
+}
+
+TEST_F(MainTest, SplitterDragLimitsAndToggleCeiling)
+{
+    Main* w = make();
+    double now = 10'000'000.0;
+    w->setMicrosecondsClock([&] { return now; });
+
+    struct Case {
+        int width;
+        int dragBy;
+        int expected;
+    };
+    const Case cases[] = {
+        {467, -500, 0},  {467, 20, 143}, {467, 1000, 155}, // 467 \ 3
+        {360, 1000, 120}, {360, -10, 113},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width * 10000 + c.dragBy);
+        w->centralWidget()->resize(c.width, 360);
+        w->ResizeCntl()->move(123, 0);
+        MainTestAccess::reposition(w);
+        now += 1'000'000.0;
+        w->ResizeCntl_MouseDown(4, 50);
+        w->ResizeCntl_MouseDrag(4 + c.dragBy, 50);
+        EXPECT_EQ(w->ResizeCntl()->x(), c.expected);
+        EXPECT_EQ(w->TabsCV()->x(), c.expected + 9);
+    }
+
+    // Dragged to 10 the list hides; a double press brings it back at 124 at
+    // least, but in a window 360 wide never past a third of it.
+    w->centralWidget()->resize(467, 360);
+    w->ResizeCntl()->move(123, 0);
+    MainTestAccess::reposition(w);
+    now += 1'000'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    w->ResizeCntl_MouseDrag(4 - 113, 50);
+    ASSERT_EQ(w->ResizeCntl()->x(), 10);
+    EXPECT_TRUE(w->FontLB()->isHidden());
+    now += 100'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    EXPECT_EQ(w->ResizeCntl()->x(), 124);
+    EXPECT_FALSE(w->FontLB()->isHidden());
+
+    now += 1'000'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    now += 100'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    ASSERT_EQ(w->ResizeCntl()->x(), 0);
+    w->centralWidget()->resize(360, 360);
+    now += 1'000'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    now += 100'000.0;
+    w->ResizeCntl_MouseDown(4, 50);
+    EXPECT_EQ(w->ResizeCntl()->x(), 120);
+    EXPECT_GE(w->ContentCV()->width(), 0);
+}
+
+TEST_F(MainTest, SplitterPaintsItsGripAndEdge)
+{
+    Main* w = make();
+    struct Case {
+        int height;
+        int gripTop;
+    };
+    for (const Case& c : {Case{360, 175}, Case{361, 175}, Case{200, 95}}) {
+        SCOPED_TRACE(c.height);
+        w->ResizeCntl()->resize(9, c.height);
+        QImage image(9, c.height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        w->ResizeCntl_Paint(painter);
+        painter.end();
+        auto grey = [&](int x, int y) { return qRed(image.pixel(x, y)); };
+        EXPECT_NEAR(grey(2, c.gripTop), 127, 2);
+        EXPECT_NEAR(grey(4, c.gripTop + 9), 127, 2);
+        EXPECT_EQ(grey(3, c.gripTop + 4), 255);
+        EXPECT_EQ(grey(2, c.gripTop - 1), 255);
+        EXPECT_EQ(grey(2, c.gripTop + 10), 255);
+        EXPECT_NEAR(grey(8, 0), 127, 2);
+        EXPECT_NEAR(grey(8, c.height - 1), 127, 2);
+        EXPECT_EQ(grey(7, 0), 255);
+    }
+
+    w->ResizeCntl_MouseEnter();
+    EXPECT_EQ(w->ResizeCntl()->cursor().shape(), Qt::SplitHCursor);
+    w->ResizeCntl_MouseExit();
+    EXPECT_FALSE(w->ResizeCntl()->testAttribute(Qt::WA_SetCursor));
+}
+
+TEST_F(MainTest, LayoutFollowsTheSplitter)
+{
+    Main* w = make();
+    finishRender(w);
+    struct Case {
+        int splitter;
+        bool listHidden;
+        int panesLeft;
+        int contentWidth;
+    };
+    const Case cases[] = {
+        {123, false, 132, 320}, // designed: nothing moves
+        {0, true, 9, 443},
+        {15, true, 24, 428},
+        {16, false, 25, 427},
+        {123, false, 132, 320},
+    };
+    int previous = 123;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.splitter);
+        const int renders = w->renderCount();
+        w->ResizeCntl()->move(c.splitter, 0);
+        MainTestAccess::reposition(w);
+        EXPECT_EQ(w->FontLB()->width(), c.splitter);
+        EXPECT_EQ(w->FontLB()->isHidden(), c.listHidden);
+        EXPECT_EQ(w->posX(), previous);
+        for (QWidget* pane : {static_cast<QWidget*>(w->TabsCV()), static_cast<QWidget*>(w->ContentCV()),
+                              static_cast<QWidget*>(w->InfoCV())})
+            EXPECT_EQ(pane->x(), c.panesLeft);
+        EXPECT_EQ(w->ContentCV()->width(), c.contentWidth);
+        EXPECT_EQ(w->ViewSB()->x(), 452);
+        EXPECT_EQ(w->NameST()->x(), 4);
+        finishRender(w);
+        EXPECT_EQ(w->renderCount() - renders, c.splitter == previous ? 0 : 1);
+        EXPECT_EQ(BPrefs::Value("Rz6").toInt32(), c.splitter);
+        previous = c.splitter;
+    }
+}
+
+TEST_F(MainTest, NarrowingTheWindowPullsTheSplitterIn)
+{
+    Main* w = make();
+    struct Case {
+        int splitter;
+        int width;
+        int expected;
+    };
+    const Case cases[] = {{200, 390, 130}, {134, 400, 133}, {100, 400, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        w->centralWidget()->resize(700, 360);
+        w->ResizeCntl()->move(c.splitter, 0);
+        MainTestAccess::reposition(w);
+        w->centralWidget()->resize(c.width, 360);
+        w->Event_Resized();
+        EXPECT_EQ(w->ResizeCntl()->x(), c.expected);
+        EXPECT_EQ(w->TabsCV()->x(), c.expected + 9);
+    }
+}
+
+TEST_F(MainTest, EncodingTablesAreBuiltOncePerRun)
+{
+    Main* w = make();
+    using namespace Platform::EncodingCode;
+    EXPECT_EQ(w->EncW()->Encoding(), MacRoman);
+    EXPECT_EQ(w->scrollYMax(0), 0);
+
+    w->ChangeEncoding(UTF16);
+    const EncodingWrapper* unicode = w->EncW();
+    EXPECT_EQ(w->scrollYMax(0), unicode->RowCount() - 16);
+    EXPECT_GT(w->scrollYMax(0), 0);
+    EXPECT_EQ(w->ViewSB()->maximum(), w->scrollYMax(0));
+
+    w->ChangeEncoding(ISOLatin1);
+    EXPECT_EQ(w->scrollYValue(0), 0);
+    EXPECT_EQ(w->ViewSB()->maximum(), 0);
+    w->ChangeEncoding(UTF16);
+    EXPECT_EQ(w->EncW(), unicode);
+
+    // A later window shares the tables.
+    Main* other = make();
+    other->ChangeEncoding(UTF16);
+    EXPECT_EQ(other->EncW(), Main::cachedEncoding(UTF16).get());
+}
+
+TEST_F(MainTest, ScrollBarKeepsEachViewsState)
+{
+    Main* w = make();
+    w->ChangeEncoding(Platform::EncodingCode::UTF16);
+    MainTestAccess::switchMode(w, Main::DrawModeTelescope);
+    EXPECT_EQ(w->ViewSB()->value(), 0);
+    EXPECT_EQ(w->ViewSB()->maximum(), 0);
+    MainTestAccess::switchMode(w, Main::DrawModeMap);
+    EXPECT_EQ(w->ViewSB()->maximum(), w->scrollYMax(0));
+    EXPECT_EQ(w->ViewSB()->value(), w->scrollYValue(0));
+}
+
+TEST_F(MainTest, FirstLaunchUsesTheDefaults)
+{
+    Main* w = make();
+    EXPECT_EQ(w->contentWidth(), 467);
+    EXPECT_EQ(w->ResizeCntl()->x(), 123);
+    EXPECT_EQ(w->EncW()->Encoding(), Platform::EncodingCode::MacRoman);
+    EXPECT_EQ(w->infoMode(), 0);
+    EXPECT_EQ(w->keyboardMode(), 0);
+    EXPECT_EQ(w->cellX(), 0);
+    EXPECT_EQ(w->cellY(), 0);
+    EXPECT_EQ(w->drawMode(), 0);
+    EXPECT_EQ(w->CurrentPhrase, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    EXPECT_TRUE(w->UserPhrase.isEmpty());
+    EXPECT_TRUE(Fonts.contains(w->Fonts()->ActiveFont()));
+    EXPECT_EQ(w->windowTitle(), w->Fonts()->ActiveFont());
+    EXPECT_EQ(Platform::activeWnd(), w);
+    EXPECT_FALSE(BPrefs::HasKey(PrefMainWindow)) << "nothing is stored before a close or deactivation";
+}
+
+TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
+{
+    Platform::setQuitting(true);
+    {
+        Main* w = make();
+        w->move(40, 60);
+        w->centralWidget()->resize(600, 400);
+        w->Event_Resized();
+        w->ResizeCntl_MouseDown(4, 4);
+        w->ResizeCntl_MouseDrag(4 + 27, 4); // splitter to 150
+        w->ChangeEncoding(Platform::EncodingCode::ISOLatin2);
+        w->Fonts()->ActiveFont(QStringLiteral("Arial Bold"));
+        w->TabsCV()->Value(Main::DrawModeTelescope);
+        w->CurrentPhrase = QStringLiteral("Sphinx");
+        w->UserPhrase = QStringLiteral("line one\nline two");
+        w->Event_Close();
+        EXPECT_EQ(Platform::activeWnd(), nullptr);
+        BPrefs::SetValue(PrefCellX, 5);
+        BPrefs::SetValue(PrefCellY, 9);
+        BPrefs::SetValue(PrefKeyboardMode, 7); // any value reaches the window
+        BPrefs::SetValue(PrefInfoMode, 3);
+    }
+    ASSERT_TRUE(BPrefs::Save());
+    BPrefs::ResetForTesting();
+
+    Main* w = make();
+    EXPECT_EQ(w->pos(), QPoint(40, 60));
+    EXPECT_EQ(w->contentWidth(), 600);
+    EXPECT_EQ(w->contentHeight(), 400);
+    EXPECT_EQ(w->ResizeCntl()->x(), 150);
+    EXPECT_EQ(w->TabsCV()->x(), 159);
+    EXPECT_EQ(w->TabsCV()->width(), 600 - 159);
+    EXPECT_EQ(w->EncW()->Encoding(), Platform::EncodingCode::ISOLatin2);
+    EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Arial Bold"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Arial Bold")) << "the stored title gives way to the font";
+    EXPECT_EQ(w->drawMode(), Main::DrawModeTelescope);
+    EXPECT_EQ(w->TabsCV()->ActiveTab(), Main::DrawModeTelescope);
+    EXPECT_EQ(w->cellX(), 5);
+    EXPECT_EQ(w->cellY(), 9);
+    EXPECT_EQ(w->keyboardMode(), 7);
+    EXPECT_EQ(w->infoMode(), 3);
+    EXPECT_EQ(w->CurrentPhrase, QStringLiteral("Sphinx"));
+    EXPECT_EQ(w->UserPhrase, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(w->FontLB()->ListIndex(), 0);
+}
+
+TEST_F(MainTest, DamagedSavedStateFallsBackSafely)
+{
+    auto frameWith = [](const char* dropped, const Platform::Variant& width) {
+        auto frame = std::make_shared<Platform::Dictionary>();
+        frame->SetValue("w", width);
+        frame->SetValue("h", 400);
+        frame->SetValue("x", 10);
+        frame->SetValue("y", 10);
+        frame->SetValue("title", "T");
+        if (dropped)
+            frame->Remove(dropped);
+        return Platform::Variant(frame);
+    };
+    struct Case {
+        const char* name;
+        std::int32_t key;
+        Platform::Variant value;
+    };
+    const Case cases[] = {
+        {"frame that is no dictionary", PrefMainWindow, Platform::Variant(42)},
+        {"frame without a height", PrefMainWindow, frameWith("h", 600)},
+        {"frame with a text width", PrefMainWindow, frameWith(nullptr, "wide")},
+        {"view mode below 0", PrefDrawMode, Platform::Variant(-1)},
+        {"view mode past the tabs", PrefDrawMode, Platform::Variant(3)},
+        {"encoding carrier without an encoding", PrefEncoding,
+         Platform::Variant(Platform::ByteString(QByteArray(" "), std::nullopt))},
+        {"encoding carrier of an unknown encoding", PrefEncoding,
+         Platform::Variant(Platform::ByteString(QByteArray(" "), 0x7777u))},
+        {"encoding that is no string", PrefEncoding, Platform::Variant(3)},
+        {"splitter beyond a third", PrefSplitter, Platform::Variant(400)},
+        {"splitter below 0", PrefSplitter, Platform::Variant(-50)},
+        {"cell far off the grid", PrefCellX, Platform::Variant(1 << 30)},
+        {"font name that is no string", PrefActiveFont, Platform::Variant(12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BPrefs::ResetForTesting();
+        BPrefs::SetValue(c.key, c.value);
+        Main* w = make();
+        EXPECT_EQ(w->contentWidth(), 467);
+        EXPECT_EQ(w->contentHeight(), 360);
+        EXPECT_EQ(w->drawMode(), Main::DrawModeMap);
+        EXPECT_EQ(w->EncW()->Encoding(), Platform::EncodingCode::MacRoman);
+        EXPECT_GE(w->ResizeCntl()->x(), 0);
+        EXPECT_LE(w->ResizeCntl()->x(), 467 / 3);
+        EXPECT_EQ(w->ContentCV()->x(), w->ResizeCntl()->x() + 9);
+        EXPECT_EQ(w->ContentCV()->geometry().right(), 451);
+        EXPECT_GE(w->cellX(), 0);
+        EXPECT_LE(w->cellX(), 15);
+        EXPECT_TRUE(Fonts.contains(w->Fonts()->ActiveFont()));
+        finishRender(w);
+        EXPECT_EQ(w->renderCount(), 1);
+    }
+}
+
+TEST_F(MainTest, ClosingAndActivationTrackTheActiveWindow)
+{
+    Main* w = make();
+    EXPECT_EQ(Platform::activeWnd(), w);
+
+    w->Event_Deactivate();
+    EXPECT_EQ(Platform::activeWnd(), nullptr);
+    EXPECT_TRUE(BPrefs::HasKey(PrefSplitter));
+    EXPECT_EQ(BPrefs::Value(PrefEncoding).toByteString().encoding(), Platform::EncodingCode::MacRoman);
+    EXPECT_FALSE(BPrefs::HasKey(PrefMainWindow)) << "deactivation stores only a subset";
+    w->Event_Activate();
+    EXPECT_EQ(Platform::activeWnd(), w);
+
+    // The last window closed while no quit is under way: the quit sequence
+    // runs instead, and this close is cancelled.
+    w->show();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(w->close());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_quitRequests, 1);
+    EXPECT_EQ(Platform::activeWnd(), nullptr);
+    EXPECT_FALSE(m_window.isNull());
+
+    // Another window open: this one closes and saves.
+    QWidget other;
+    other.show();
+    Platform::setActiveWnd(w);
+    EXPECT_TRUE(w->close());
+    EXPECT_EQ(m_quitRequests, 1);
+    EXPECT_TRUE(BPrefs::HasKey(PrefMainWindow));
+    EXPECT_EQ(Platform::activeWnd(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_window.isNull());
+}
