@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <syslog.h>
@@ -348,18 +349,24 @@ void App::SetLogTargets(LogTargets targets)
 
 bool App::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Hide && !event->spontaneous() && m_quitWhenNoWindowShown && !m_quitRunning &&
-        !m_closed && !Platform::isQuitting() && watched->isWidgetType()) {
-        auto* hidden = static_cast<QWidget*>(watched);
-        if (hidden->isWindow() && isPlainWindow(hidden)) {
-            bool anyShown = false;
-            for (QWidget* widget : topLevelWidgets()) {
-                if (widget != hidden && isPlainWindow(widget) && widget->isVisible())
-                    anyShown = true;
-            }
-            if (!anyShown)
-                Platform::requestQuit();
-        }
+    if (event->type() == QEvent::Hide && !event->spontaneous() && m_quitWhenNoWindowShown && watched->isWidgetType()
+        && isPlainWindow(static_cast<QWidget*>(watched)) && !AnyWindowShown()) {
+        // Decided on the next turn of the loop: a window that is hidden and
+        // shown again at once (a change of its window flags) is no close.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_quitWhenNoWindowShown && !Platform::isQuitting() && !AnyWindowShown())
+                    Platform::requestQuit();
+            },
+            Qt::QueuedConnection);
     }
     return QApplication::eventFilter(watched, event);
+}
+
+bool App::AnyWindowShown() const
+{
+    const QWidgetList windows = topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* w) { return isPlainWindow(w) && w->isVisible(); });
 }

@@ -114,6 +114,8 @@ private:
     void TagEncodingItems();
     // Closes every window, hidden ones included; false when one refused.
     bool CloseWindows();
+    // Whether a window (not a menu or tooltip) is on screen.
+    bool AnyWindowShown() const;
     void WriteLogLine(const QString& message);
 
     // Seams

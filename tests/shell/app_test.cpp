@@ -222,6 +222,19 @@ TEST_F(AppTest, NewWindowShowsTheHiddenMainWindowAgain)
     EXPECT_EQ(mainWindowCalls, 1);
 }
 
+// Changing a window's flags hides and shows it again at once: no quit.
+TEST_F(AppTest, HideAndShowAgainIsNoLastWindowClose)
+{
+    window.show();
+    app()->SetQuitWhenNoWindowShown(true);
+    window.setWindowFlags(window.windowFlags() | Qt::WindowStaysOnTopHint);
+    window.show();
+    QCoreApplication::processEvents();
+    app()->SetQuitWhenNoWindowShown(false);
+    EXPECT_FALSE(app()->IsQuitting());
+    EXPECT_FALSE(app()->IsClosed());
+}
+
 TEST_F(AppTest, CancelCloseNeverVetoesAndMarksTheQuit)
 {
     EXPECT_FALSE(app()->Event_CancelClose());
