@@ -75,15 +75,24 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
         return;
 
     // The grid is taken as valid from here on; a new invalidation during the
-    // build sets the flag again and is kept.
-    const bool invalidated = st.RefreshCMap;
-    st.RefreshCMap = false;
-    const auto keepInvalid = [&] { st.RefreshCMap = st.RefreshCMap || invalidated; };
+    // build sets the flag again and is kept. Any way out but a stored grid
+    // (a stop, or the thread unwound at a yield) leaves the cache invalid.
+    struct Invalidation
+    {
+        ViewState& st;
+        const bool invalidated = st.RefreshCMap;
+        bool stored = false;
+        explicit Invalidation(ViewState& state) : st(state) { st.RefreshCMap = false; }
+        ~Invalidation()
+        {
+            if (!stored)
+                st.RefreshCMap = st.RefreshCMap || invalidated;
+        }
+    } invalidation(st);
 
     // Transparent except for the glyphs, so that drawing it leaves them alone.
     QImage picture(host.canvasSize(), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) {
-        keepInvalid();
         st.StopThread = true;
         return;
     }
@@ -105,10 +114,8 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
     }
 
     for (int r = 0; r < 16; ++r) {
-        if (st.StopThread) {
-            keepInvalid();
+        if (st.StopThread)
             return;
-        }
         const int baseline = int((r + 0.75) * cellHeight);
         for (int c = 0; c < 16; ++c) {
             const QString entry = Support::displayValue(st, (st.ScrollYValue[DrawModeMap] + r) * 16 + c);
@@ -124,11 +131,10 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
 
     // A restart asked for during the last row's yields: the grid may already
     // be stale, so it is dropped like any stopped build.
-    if (st.StopThread) {
-        keepInvalid();
+    if (st.StopThread)
         return;
-    }
     st.ChrMap = picture;
+    invalidation.stored = true;
 }
 
 } // namespace Views

@@ -52,7 +52,7 @@ struct ViewState
 
     // Catalogue and character table: owned elsewhere, never by the views.
     FontData* Fonts = nullptr;
-    EncodingWrapper* EncW = nullptr;
+    const EncodingWrapper* EncW = nullptr;
 
     // Selection and view.
     int CellX = 0;
@@ -76,6 +76,9 @@ struct ViewState
     // Scroll range and position of each view, indexed by DrawMode.
     std::array<int, 3> ScrollYMax{};
     std::array<int, 3> ScrollYValue{};
+    // The window's record of the canvas size; runs ask ViewHost::canvasSize,
+    // which may answer from it.
+    std::array<int, 2> ViewSize{};
 
     // Code index of the selected character in the current table.
     int CharIndex() const { return (ScrollYValue[0] + CellY) * 16 + CellX; }

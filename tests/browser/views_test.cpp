@@ -1,5 +1,7 @@
 #include "browser/views.h"
 
+#include <chrono>
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -7,6 +9,7 @@
 #include "browser/imageextends.h"
 #include "browser/mapview.h"
 #include "browser/telescopeview.h"
+#include "platform/cooperativethread.h"
 #include "prefs/prefkeys.h"
 #include "viewtestsupport.h"
 
@@ -104,6 +107,42 @@ TEST(GPortRun, StoppedMapRunPublishesNothingButUpdatesTheInfoBar)
     EXPECT_EQ(f.host.title, QStringLiteral("old title"));
     EXPECT_EQ(f.st.buffer.cacheKey(), published);
     EXPECT_EQ(f.host.name, QStringLiteral("LATIN CAPITAL LETTER A"));
+}
+
+// The same restart on the real cooperative thread, stepped one yield at a
+// time from the event-loop side as RefreshContent's wait does.
+TEST(GPortRun, RestartOnTheCooperativeThread)
+{
+    using Platform::CooperativeThread;
+    const auto slice = CooperativeThread::timeSlice();
+    CooperativeThread::setTimeSlice(std::chrono::microseconds::zero());
+    RunFixture f;
+    CooperativeThread thread;
+    thread.setRunHandler([&] { Views::GPort_Run(f.st, f.host); });
+
+    ASSERT_TRUE(thread.run());
+    for (int i = 0; i < 60 && thread.isRunning(); ++i)
+        CooperativeThread::yield();
+    ASSERT_TRUE(thread.isRunning()) << "the rebuild gives way within its rows";
+    f.st.StopThread = true;
+    f.st.RefreshCMap = true;
+    int steps = 0;
+    while (thread.isRunning()) {
+        CooperativeThread::yield();
+        ++steps;
+    }
+    EXPECT_LE(steps, 17) << "stopped at the next row";
+    EXPECT_EQ(f.host.shows, 0);
+    EXPECT_TRUE(f.st.RefreshCMap);
+    EXPECT_TRUE(f.st.ChrMap.isNull());
+
+    // The next run completes and publishes.
+    ASSERT_TRUE(thread.run());
+    while (thread.isRunning())
+        CooperativeThread::yield();
+    EXPECT_EQ(f.host.shows, 1);
+    EXPECT_FALSE(f.st.RefreshCMap);
+    CooperativeThread::setTimeSlice(slice);
 }
 
 TEST(GPortRun, CanvasWithoutPixelsCountsAsAStop)

@@ -95,7 +95,7 @@ public:
         BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("prefs")));
         BPrefs::ResetForTesting();
         m_oldResources = qgetenv("GLYVORA_RESOURCES");
-        qputenv("GLYVORA_RESOURCES", QByteArray(GLYVORA_TEST_DATA_DIR "/browser/views"));
+        qputenv("GLYVORA_RESOURCES", QByteArray(GLYVORA_SOURCE_DIR "/tests/data/browser/views"));
         TextTables::resetForTesting();
     }
     ~ViewEnvironment()
