@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
-// Every test program shares this main: widgets need a QApplication, and the
-// tests never open a real display.
+// Every test program shares this main: widgets need a QApplication, the
+// tests never open a real display, and they read the source tree's
+// Resources so that no install step is needed.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("GLYVORA_RESOURCES"))
+        qputenv("GLYVORA_RESOURCES", GLYVORA_SOURCE_RESOURCES);
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
