@@ -16,17 +16,21 @@ bool isAscii(const QByteArray& bytes)
     return true;
 }
 
-// The Unicode text of the bytes when it needs no conversion table, else null.
+// The Unicode text of the bytes when it needs no conversion table and the
+// bytes decode without loss, else null.
 std::optional<QString> directText(const QByteArray& bytes, std::optional<std::uint32_t> encoding)
 {
-    if (!encoding || *encoding == EncodingCode::UTF8 || *encoding == EncodingCode::ASCII)
+    if (!encoding || *encoding == EncodingCode::UTF8 || *encoding == EncodingCode::ASCII) {
+        if (!QByteArrayView(bytes).isValidUtf8())
+            return std::nullopt;
         return QString::fromUtf8(bytes);
+    }
     if (*encoding == EncodingCode::UTF16) {
-        QStringDecoder decoder(QStringDecoder::Utf16BE);
         // A byte-order mark, when present, wins over the big-endian default.
-        if (bytes.startsWith("\xFF\xFE"))
-            decoder = QStringDecoder(QStringDecoder::Utf16LE, QStringDecoder::Flag::Stateless);
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         QString text = decoder.decode(bytes);
+        if (decoder.hasError())
+            return std::nullopt;
         if (text.startsWith(QChar(0xFEFF)))
             text.remove(0, 1);
         return text;
@@ -38,6 +42,7 @@ std::optional<QString> directText(const QByteArray& bytes, std::optional<std::ui
         return QString::fromLatin1(bytes);
     return std::nullopt;
 }
+
 } // namespace
 
 ByteString::ByteString(const QString& text) : m_bytes(text.toUtf8()), m_encoding(EncodingCode::UTF8)
@@ -57,6 +62,7 @@ QString ByteString::toQString() const
 {
     if (const auto text = directText(m_bytes, m_encoding))
         return *text;
+    // Lossy, as any text without its converter would be.
     return QString::fromUtf8(m_bytes);
 }
 
@@ -68,9 +74,9 @@ QByteArray ByteString::caseFoldedKey() const
         return 'U' + m_bytes.toLower();
     if (const auto text = directText(m_bytes, m_encoding))
         return 'U' + text->toCaseFolded().toUtf8();
-    // Without a table we can only fold ASCII letters; the encoding keeps
-    // equal bytes of different encodings apart.
-    return 'E' + QByteArray::number(*m_encoding) + ':' + m_bytes.toLower();
+    // Without a lossless decoding we can only fold ASCII letters; the
+    // encoding keeps equal bytes of different encodings apart.
+    return 'E' + QByteArray::number(m_encoding ? qint64(*m_encoding) : -1) + ':' + m_bytes.toLower();
 }
 
 bool ByteString::equalsIgnoringCase(const ByteString& other) const

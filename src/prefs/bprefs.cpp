@@ -49,14 +49,25 @@ std::shared_ptr<Dictionary> readStore(const QString& path)
         Platform::appLog(QStringLiteral("Preferences could not be opened, using defaults: ") + file.errorString());
         return std::make_shared<Dictionary>();
     }
-    const QByteArray contents = file.readAll();
-    file.close();
+    return StoreFromFile(file.readAll());
+}
 
-    const Platform::MemoryBlock header(contents.left(HeaderLength));
-    if (contents.size() < HeaderTextLength + 2 || !contents.startsWith(Header)
-        || header.int16At(HeaderTextLength) < FormatVersion)
+Dictionary& store()
+{
+    InitPrefs();
+    return *g_store;
+}
+
+} // namespace
+
+std::shared_ptr<Dictionary> StoreFromFile(const QByteArray& contents)
+{
+    if (contents.size() < HeaderTextLength + 2 || !contents.startsWith(Header))
         return std::make_shared<Dictionary>(); // another file: replaced at the next save
     try {
+        const Platform::MemoryBlock header(contents.left(HeaderLength));
+        if (header.int16At(HeaderTextLength) < FormatVersion)
+            return std::make_shared<Dictionary>();
         const std::uint8_t flag = header.uint8At(HeaderLength - 1);
         QByteArray body = contents.mid(HeaderLength);
         if (flag == ScrambledFlag)
@@ -70,13 +81,16 @@ std::shared_ptr<Dictionary> readStore(const QString& path)
     return std::make_shared<Dictionary>();
 }
 
-Dictionary& store()
+QByteArray FileFromStore(const Dictionary& store)
 {
-    InitPrefs();
-    return *g_store;
+    QByteArray body = BDictionary::Convert(store).bytes();
+    BDictionary::Encrypt(body, GenerateKey());
+    QByteArray file(Header, HeaderTextLength);
+    file.append(char(std::uint16_t(FormatVersion) >> 8));
+    file.append(char(FormatVersion & 0xFF));
+    file.append(char(ScrambledFlag));
+    return file + body;
 }
-
-} // namespace
 
 void InitPrefs()
 {
@@ -128,14 +142,13 @@ bool Save()
     Dictionary& prefs = store();
     prefs.SetValue(PrefAppVersion, AppVersionCode());
 
-    QByteArray body;
+    QByteArray contents;
     try {
-        body = BDictionary::Convert(prefs).bytes();
+        contents = FileFromStore(prefs);
     } catch (const std::exception& error) {
         Platform::appLog(QStringLiteral("Preferences not saved: ") + QString::fromUtf8(error.what()));
         return false;
     }
-    BDictionary::Encrypt(body, GenerateKey());
 
     QDir().mkpath(QFileInfo(path).absolutePath());
     // Written beside the old file and renamed over it: a crash or a full disk
@@ -145,11 +158,7 @@ bool Save()
         Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString());
         return false;
     }
-    QByteArray header(Header, HeaderTextLength);
-    header.append(char(std::uint16_t(FormatVersion) >> 8));
-    header.append(char(FormatVersion & 0xFF));
-    header.append(char(ScrambledFlag));
-    if (file.write(header) != header.size() || file.write(body) != body.size() || !file.commit()) {
+    if (file.write(contents) != contents.size() || !file.commit()) {
         Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString());
         file.cancelWriting();
         return false;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <QByteArray>
 #include <QString>
 
+#include "platform/dictionary.h"
 #include "platform/variant.h"
 
 // The process-wide settings store: one dictionary, read from the preferences
@@ -51,6 +53,13 @@ struct VersionNumbers {
 VersionNumbers BuildVersion();
 std::int32_t VersionCode(const VersionNumbers& version);
 QString VersionString(const VersionNumbers& version);
+
+// The preferences file format on its own, without the disk: the store that
+// a file of these bytes gives (never null; empty for a missing, foreign or
+// damaged file), and the bytes Save writes for a store. Throws what the
+// record writer throws for a value it cannot hold.
+std::shared_ptr<Platform::Dictionary> StoreFromFile(const QByteArray& contents);
+QByteArray FileFromStore(const Platform::Dictionary& store);
 
 // The 66-byte key text that scrambles the preferences body.
 QByteArray GenerateKey();

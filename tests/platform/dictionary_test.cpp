@@ -14,6 +14,7 @@ TEST(Dictionary, KeysCompareAsTheFrameworkDoes)
     d.SetValue("UMargins(0)", 36.0);
     d.SetValue(qint64(4601), 15);
     d.SetValue(QStringLiteral("\u00c9t\u00e9"), 1);
+    d.SetValue(Variant(ByteString("\xFF", std::nullopt)), 2);
 
     struct Case {
         const char* name;
@@ -29,6 +30,7 @@ TEST(Dictionary, KeysCompareAsTheFrameworkDoes)
         {"the number as text", "4601", false},
         {"a Double of the same value", 4601.0, false},
         {"other text", "UMargins(1)", false},
+        {"bytes that are not UTF-8", Variant(ByteString("\xFE", std::nullopt)), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
