@@ -112,6 +112,7 @@ Main::Main(std::unique_ptr<FontData> fonts)
         g_main = this;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("Main"));
+    m_view.Fonts = m_fonts.get();
 
     // The catalogue comes first: the font list's Open fills from it.
     m_fonts->BuildFontFamilies();
@@ -124,14 +125,14 @@ Main::Main(std::unique_ptr<FontData> fonts)
     Event_Open();
     AddMenuHandlers(this);
 
-    mInitialized = true;
+    m_view.mInitialized = true;
     RefreshContent(true);
 }
 
 Main::~Main()
 {
     // The body's frames refer to this window: unwind them while it is whole.
-    StopThread = true;
+    m_view.StopThread = true;
     if (m_gport)
         m_gport->stop();
     if (Platform::activeWnd() == this)
@@ -312,7 +313,7 @@ void Main::loadScrollBar(int value, int maximum)
 
 void Main::RefreshContent(bool forceMap)
 {
-    if (!mInitialized)
+    if (!m_view.mInitialized)
         return;
     if (Platform::CooperativeThread::current() == m_gport) {
         // Waiting here for the thread to stop would wait for itself.
@@ -320,10 +321,10 @@ void Main::RefreshContent(bool forceMap)
         return;
     }
     if (forceMap)
-        RefreshCMap = true;
-    loadScrollBar(ScrollYValue[std::size_t(DrawMode)], ScrollYMax[std::size_t(DrawMode)]);
+        m_view.RefreshCMap = true;
+    loadScrollBar(m_view.ScrollYValue[std::size_t(m_view.DrawMode)], m_view.ScrollYMax[std::size_t(m_view.DrawMode)]);
     if (m_gport->state() == Platform::CooperativeThread::StateRunning) {
-        StopThread = true;
+        m_view.StopThread = true;
         while (m_gport->state() != Platform::CooperativeThread::StateNotRunning)
             Platform::yieldPoint();
     }
@@ -332,15 +333,15 @@ void Main::RefreshContent(bool forceMap)
 
 void Main::GPort_Run()
 {
-    StopThread = false;
-    if (!mInitialized)
+    m_view.StopThread = false;
+    if (!m_view.mInitialized)
         return;
     ++m_renderCount;
     if (m_renderBody)
         m_renderBody();
     else
         renderPlaceholder();
-    if (!StopThread)
+    if (!m_view.StopThread)
         publish();
     UpdateInfoBar();
 }
@@ -349,47 +350,77 @@ void Main::GPort_Run()
 // blank canvas, with the yield and stop points a real view has.
 void Main::renderPlaceholder()
 {
-    const QSize size = m_contentCV->size();
-    ViewSize = {size.width(), size.height()};
+    const QSize size = canvasSize();
+    m_view.ViewSize = {size.width(), size.height()};
     QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB16);
     picture.fill(Qt::white);
     Platform::yieldPoint();
-    if (StopThread)
+    if (m_view.StopThread)
         return;
     QPainter painter(&picture);
     painter.setPen(Qt::black);
     painter.drawText(picture.rect(), Qt::AlignCenter, m_fonts->ActiveFont());
     painter.end();
-    buffer = picture;
-    RefreshCMap = false;
+    m_view.buffer = picture;
+    m_view.RefreshCMap = false;
 }
 
 void Main::publish()
 {
-    m_contentCV->setPicture(buffer, DrawMode == DrawModeSnapshot ? -ScrollYValue[2] : 0);
-    if (DrawMode == DrawModeSnapshot) {
+    showPicture(m_view.buffer, m_view.DrawMode == DrawModeSnapshot ? -m_view.ScrollYValue[2] : 0);
+    if (m_view.DrawMode == DrawModeSnapshot) {
         const std::shared_ptr<FontFamily> family = m_fonts->ActiveFamily();
-        setWindowTitle((family ? family->Name() : QString()) + QStringLiteral(" Family"));
+        setTitle((family ? family->Name() : QString()) + QStringLiteral(" Family"));
     } else {
-        setWindowTitle(m_fonts->ActiveFont());
+        setTitle(m_fonts->ActiveFont());
     }
+}
+
+QSize Main::canvasSize() const
+{
+    return m_contentCV->size();
+}
+
+void Main::showPicture(const QImage& picture, int y)
+{
+    m_contentCV->setPicture(picture, y);
+}
+
+void Main::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void Main::setNameText(const QString& text)
+{
+    m_nameST->setText(text);
+}
+
+void Main::setInfoText(const QString& text)
+{
+    m_infoST->setText(text);
+}
+
+void Main::setScrollBar(int value, int maximum)
+{
+    loadScrollBar(value, maximum);
 }
 
 void Main::UpdateInfoBar()
 {
-    BPrefs::SetValue(PrefInfoMode, InfoMode);
+    BPrefs::SetValue(PrefInfoMode, m_view.InfoMode);
 }
 
 void Main::scheduleContentRefresh()
 {
-    if (!mInitialized || m_contentRefreshQueued)
+    if (!m_view.mInitialized || m_contentRefreshQueued)
         return;
     // Resizes come in bursts while the user drags; one restart serves them.
     m_contentRefreshQueued = true;
     QTimer::singleShot(0, this, [this] {
         m_contentRefreshQueued = false;
         const QSize size = m_contentCV->size();
-        if (size.width() != ViewSize[0] || size.height() != ViewSize[1])
+        if (size.width() != m_view.ViewSize[0] || size.height() != m_view.ViewSize[1])
             RefreshContent(false);
     });
 }
@@ -412,18 +443,18 @@ void Main::TabsCV_ValueChanged(int index)
 
 void Main::SwitchMode(int mode)
 {
-    if (mode == DrawMode || mode < DrawModeMap || mode > DrawModeSnapshot)
+    if (mode == m_view.DrawMode || mode < DrawModeMap || mode > DrawModeSnapshot)
         return;
-    DrawMode = mode;
-    loadScrollBar(ScrollYValue[std::size_t(mode)], ScrollYMax[std::size_t(mode)]);
-    if (mInitialized)
+    m_view.DrawMode = mode;
+    loadScrollBar(m_view.ScrollYValue[std::size_t(mode)], m_view.ScrollYMax[std::size_t(mode)]);
+    if (m_view.mInitialized)
         RefreshContent(false);
 }
 
 void Main::SetCurrentPhrase(const QString& text)
 {
-    CurrentPhrase = text;
-    UserPhrase = text;
+    m_view.CurrentPhrase = text;
+    m_view.UserPhrase = text;
     RefreshContent(true);
 }
 
@@ -441,9 +472,10 @@ void Main::ChangeEncoding(std::uint32_t encoding)
     if (it == g_encodingList.end())
         it = g_encodingList.emplace(encoding, std::make_shared<const EncodingWrapper>(encoding)).first;
     m_encW = it->second;
-    ScrollYValue[0] = 0;
-    ScrollYMax[0] = m_encW->RowCount() - CellCount;
-    loadScrollBar(ScrollYValue[0], ScrollYMax[0]);
+    m_view.EncW = m_encW.get();
+    m_view.ScrollYValue[0] = 0;
+    m_view.ScrollYMax[0] = m_encW->RowCount() - CellCount;
+    loadScrollBar(m_view.ScrollYValue[0], m_view.ScrollYMax[0]);
 }
 
 void Main::SetFontSelection()
@@ -510,7 +542,7 @@ void Main::FontLB_Change()
         m_fonts->ActiveFont(family->FontNames().value(0));
     else
         m_fonts->ActiveFont(m_fontLB->nameTag(i));
-    if (mInitialized)
+    if (m_view.mInitialized)
         RefreshContent(true);
 }
 
@@ -638,7 +670,7 @@ void Main::RepositionWidgets()
         const QRect g = pane->geometry();
         pane->setGeometry(x, g.y(), g.width() + delta, g.height());
     }
-    if (delta != 0 && mInitialized)
+    if (delta != 0 && m_view.mInitialized)
         RefreshContent(true);
     BPrefs::SetValue(SplitterLayoutKey, left);
 }
@@ -729,19 +761,19 @@ void Main::Event_Open()
     }
     ChangeEncoding(encoding);
 
-    InfoMode = prefInt(PrefInfoMode, 0);
-    KeyboardMode = prefInt(PrefKeyboardMode, 0);
+    m_view.InfoMode = prefInt(PrefInfoMode, 0);
+    m_view.KeyboardMode = prefInt(PrefKeyboardMode, 0);
 
     m_fonts->ActiveFont(prefString(PrefActiveFont, QStringLiteral("?")));
     setWindowTitle(m_fonts->ActiveFont());
     SetFontSelection();
 
     // Cells index the character table: a damaged entry must stay on the grid.
-    CellX = std::clamp(prefInt(PrefCellX, 0), 0, CellCount - 1);
-    CellY = std::clamp(prefInt(PrefCellY, 0), 0, CellCount - 1);
+    m_view.CellX = std::clamp(prefInt(PrefCellX, 0), 0, CellCount - 1);
+    m_view.CellY = std::clamp(prefInt(PrefCellY, 0), 0, CellCount - 1);
 
-    CurrentPhrase = prefString(PrefCurrentPhrase, DefaultPhrase);
-    UserPhrase = prefString(PrefUserPhrase, QString());
+    m_view.CurrentPhrase = prefString(PrefCurrentPhrase, DefaultPhrase);
+    m_view.UserPhrase = prefString(PrefUserPhrase, QString());
 
     Platform::setActiveWnd(this);
 }
@@ -752,7 +784,7 @@ void Main::storeSubset()
     BPrefs::SetValue(PrefEncoding, Platform::ByteString(QByteArray(" "), encoding));
     BPrefs::SetValue(PrefActiveFont, m_fonts->ActiveFont());
     BPrefs::SetValue(PrefSplitter, m_resizeCntl->x());
-    BPrefs::SetValue(PrefDrawMode, DrawMode);
+    BPrefs::SetValue(PrefDrawMode, m_view.DrawMode);
 }
 
 void Main::Event_Close()
@@ -766,14 +798,14 @@ void Main::Event_Close()
 
     const std::uint32_t encoding = m_encW ? m_encW->Encoding() : Platform::EncodingCode::MacRoman;
     BPrefs::SetValue(PrefEncoding, Platform::ByteString(QByteArray(" "), encoding));
-    BPrefs::SetValue(PrefKeyboardMode, KeyboardMode);
+    BPrefs::SetValue(PrefKeyboardMode, m_view.KeyboardMode);
     BPrefs::SetValue(PrefActiveFont, m_fonts->ActiveFont());
     BPrefs::SetValue(PrefSplitter, m_resizeCntl->x());
-    BPrefs::SetValue(PrefDrawMode, DrawMode);
-    BPrefs::SetValue(PrefCellX, CellX);
-    BPrefs::SetValue(PrefCellY, CellY);
-    BPrefs::SetValue(PrefCurrentPhrase, CurrentPhrase);
-    BPrefs::SetValue(PrefUserPhrase, UserPhrase);
+    BPrefs::SetValue(PrefDrawMode, m_view.DrawMode);
+    BPrefs::SetValue(PrefCellX, m_view.CellX);
+    BPrefs::SetValue(PrefCellY, m_view.CellY);
+    BPrefs::SetValue(PrefCurrentPhrase, m_view.CurrentPhrase);
+    BPrefs::SetValue(PrefUserPhrase, m_view.UserPhrase);
     BPrefs::SetValue(PrefMainWindow, Platform::Variant(frame));
 
     if (Platform::activeWnd() == this)
@@ -826,7 +858,7 @@ void Main::closeEvent(QCloseEvent* event)
     Event_Close();
     m_closed = true;
     // A suspended render refers to this window: end it before the window goes.
-    StopThread = true;
+    m_view.StopThread = true;
     m_gport->stop();
     event->accept();
 }

@@ -12,6 +12,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "browser/customphrase.h"
+#include "browser/views.h"
 #include "fontdata/fontdata.h"
 #include "platform/menurouter.h"
 
@@ -33,7 +35,7 @@ class CooperativeThread;
 //
 // Geometry is that of the window's content area (the central widget): the
 // designed frame is 467 by 360 there, below the window's own menu bar.
-class Main final : public QMainWindow
+class Main final : public QMainWindow, public PhraseTarget, private Views::ViewHost
 {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Main)
@@ -58,11 +60,13 @@ public:
     // Makes the encoding (a Platform::EncodingCode) current, from a table
     // cache kept for the whole run and shared by every window.
     void ChangeEncoding(std::uint32_t encoding);
-    void SetCurrentPhrase(const QString& text);
+    // The Snapshot view's phrase; also remembered as the custom phrase.
+    void SetCurrentPhrase(const QString& text) override;
 
-    // The phrases of the Snapshot view.
-    QString CurrentPhrase;
-    QString UserPhrase;
+    // The phrase of the Snapshot view, and the custom phrase the phrase
+    // dialog starts from.
+    QString CurrentPhrase() const { return m_view.CurrentPhrase; }
+    QString UserPhrase() const override { return m_view.UserPhrase; }
 
     // Controls, by their names.
     FontListBox* FontLB() const { return m_fontLB; }
@@ -79,19 +83,20 @@ public:
     // Read access to the window's state, for its collaborators and tests.
     FontData* Fonts() const { return m_fonts.get(); }
     const EncodingWrapper* EncW() const { return m_encW.get(); }
-    bool isInitialized() const { return mInitialized; }
-    int drawMode() const { return DrawMode; }
-    int cellX() const { return CellX; }
-    int cellY() const { return CellY; }
-    int infoMode() const { return InfoMode; }
-    int keyboardMode() const { return KeyboardMode; }
+    // The fields that the views read and write.
+    const Views::ViewState& viewState() const { return m_view; }
+    bool isInitialized() const { return m_view.mInitialized; }
+    int drawMode() const { return m_view.DrawMode; }
+    int cellX() const { return m_view.CellX; }
+    int cellY() const { return m_view.CellY; }
+    int infoMode() const { return m_view.InfoMode; }
+    int keyboardMode() const { return m_view.KeyboardMode; }
     int posX() const { return pPosX; }
-    bool stopThread() const { return StopThread; }
-    bool refreshCMap() const { return RefreshCMap; }
+    bool stopThread() const { return m_view.StopThread; }
+    bool refreshCMap() const { return m_view.RefreshCMap; }
     bool fontClick() const { return FontClick; }
-    int scrollYValue(int mode) const { return ScrollYValue.at(std::size_t(mode)); }
-    int scrollYMax(int mode) const { return ScrollYMax.at(std::size_t(mode)); }
-    const QImage& renderedPicture() const { return buffer; }
+    int scrollYValue(int mode) const { return m_view.ScrollYValue.at(std::size_t(mode)); }
+    int scrollYMax(int mode) const { return m_view.ScrollYMax.at(std::size_t(mode)); }
     // Width and height of the content area, the window's Width and Height.
     int contentWidth() const;
     int contentHeight() const;
@@ -150,6 +155,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a run does to the controls around the content picture.
+    QSize canvasSize() const override;
+    void showPicture(const QImage& picture, int y) override;
+    void setTitle(const QString& title) override;
+    void setNameText(const QString& text) override;
+    void setInfoText(const QString& text) override;
+    void setScrollBar(int value, int maximum) override;
+
     friend class MainTestAccess;
 
     void applyEdgeLocks(const QSize& oldSize, const QSize& newSize);
@@ -165,30 +178,14 @@ private:
     // Font list and splitter state.
     int WidgetX = 0;
     int pPosX = 0;
-    bool mInitialized = false;
     bool FontClick = false;
 
-    // Current encoding: a table owned by the run-long cache.
+    // The view fields (mInitialized, CellX, DrawMode, StopThread, buffer,
+    // the per-view scroll state ...), shared with the renderers. Fonts and
+    // EncW point into m_fonts and m_encW.
+    Views::ViewState m_view;
+    // The current encoding's table, owned by the run-long cache.
     std::shared_ptr<const EncodingWrapper> m_encW;
-
-    // Selection and view.
-    int CellX = 0;
-    int CellY = 0;
-    int DrawMode = DrawModeMap;
-    int InfoMode = 0;
-    int KeyboardMode = 0;
-
-    // Rendering: the stop request, the glyph-cache flag and the pictures.
-    bool StopThread = false;
-    bool RefreshCMap = false;
-    QImage ChrMap;
-    QImage buffer;
-
-    // Per-view scroll state, indexed by DrawMode, and the canvas size of the
-    // latest paint.
-    std::array<int, 3> ScrollYMax{};
-    std::array<int, 3> ScrollYValue{};
-    std::array<int, 2> ViewSize{};
 
     // The catalogue, built by the constructor before any control exists.
     std::unique_ptr<FontData> m_fonts;

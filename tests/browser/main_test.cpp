@@ -608,8 +608,8 @@ TEST_F(MainTest, FirstLaunchUsesTheDefaults)
     EXPECT_EQ(w->cellX(), 0);
     EXPECT_EQ(w->cellY(), 0);
     EXPECT_EQ(w->drawMode(), 0);
-    EXPECT_EQ(w->CurrentPhrase, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
-    EXPECT_TRUE(w->UserPhrase.isEmpty());
+    EXPECT_EQ(w->CurrentPhrase(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"));
+    EXPECT_TRUE(w->UserPhrase().isEmpty());
     EXPECT_TRUE(Fonts.contains(w->Fonts()->ActiveFont()));
     EXPECT_EQ(w->windowTitle(), w->Fonts()->ActiveFont());
     EXPECT_EQ(Platform::activeWnd(), w);
@@ -629,8 +629,7 @@ TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
         w->ChangeEncoding(Platform::EncodingCode::ISOLatin2);
         w->Fonts()->ActiveFont(QStringLiteral("Arial Bold"));
         w->TabsCV()->Value(Main::DrawModeTelescope);
-        w->CurrentPhrase = QStringLiteral("Sphinx");
-        w->UserPhrase = QStringLiteral("line one\nline two");
+        w->SetCurrentPhrase(QStringLiteral("line one\nline two"));
         w->Event_Close();
         EXPECT_EQ(Platform::activeWnd(), nullptr);
         BPrefs::SetValue(PrefCellX, 5);
@@ -657,8 +656,8 @@ TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
     EXPECT_EQ(w->cellY(), 9);
     EXPECT_EQ(w->keyboardMode(), 7);
     EXPECT_EQ(w->infoMode(), 3);
-    EXPECT_EQ(w->CurrentPhrase, QStringLiteral("Sphinx"));
-    EXPECT_EQ(w->UserPhrase, QStringLiteral("line one\nline two"));
+    EXPECT_EQ(w->CurrentPhrase(), QStringLiteral("line one\nline two"));
+    EXPECT_EQ(w->UserPhrase(), QStringLiteral("line one\nline two"));
     EXPECT_EQ(w->FontLB()->ListIndex(), 0);
 }
 
