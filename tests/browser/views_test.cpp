@@ -263,6 +263,30 @@ TEST(Telescope, RowTexts)
     }
 }
 
+// A long name wraps at mid - 12 and its block starts higher, above the
+// three code rows.
+TEST(Telescope, LongNameWrapsUpwards)
+{
+    RunFixture f;
+    const auto topOfNameBlock = [&](int cellX, int cellY) {
+        f.st.CellX = cellX;
+        f.st.CellY = cellY;
+        QImage picture(240, 480, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        Views::DrawMode_Telescope(f.st, g);
+        g.end();
+        for (int y = 320; y < 480; ++y)
+            if (inkIn(picture, QRect(124, y, 116, 1), 250) > 0)
+                return y;
+        return 480;
+    };
+    const int shortName = topOfNameBlock(0, 2);  // "SPACE"
+    const int longName = topOfNameBlock(9, 14); // "LATIN SMALL LETTER E WITH ACUTE"
+    EXPECT_LT(shortName, 480 - 12 - 30);
+    EXPECT_LE(longName, shortName - 10); // at least one more line
+}
+
 // Real installed faces drawn off screen: glyph ink lands where each view puts it.
 TEST(ViewsEndToEnd, RendersAnInstalledFontInEveryView)
 {
