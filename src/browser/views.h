@@ -3,22 +3,35 @@
 // Rendering of the main window's three views and of its info bar, kept apart
 // from the window class so that it can be driven and tested without one.
 //
-// How Main uses it:
-// - Main keeps its view fields in one `Views::ViewState` (or mirrors them
-//   there) and implements `Views::ViewHost` for the side effects a run has on
-//   its controls (ContentCV, ViewSB, the title, NameST and InfoST).
-// - Main::GPort_Run (on the cooperative thread) is
-//   `Views::GPort_Run(m_view, *this)`; Main::UpdateInfoBar is
-//   `Views::UpdateInfoBar(m_view, *this)`; DrawMode_Map, DrawCharacterMap,
-//   DrawMode_Telescope and DrawMode_Phrase forward the same way;
-//   Main::InfoCV_Paint calls `Views::InfoCV_Paint`.
-// - The renderers poll `ViewState::StopThread` and give way through
-//   `Platform::yieldPoint()` at the points where a restart may come in.
-// - Input (viewinput.h) is a set of pure rules over the same state: Main maps
-//   its Qt events onto them and performs the action they return
-//   (RefreshContent, showing the phrase menu, drawing `buffer`).
-// - Load ViewSB only through `Views::loadScrollBar` (range first, signals
-//   blocked), so that loading never writes one view's range into another's.
+// How Main uses it (nothing here includes main.h):
+// - State: Main keeps its view fields in one `Views::ViewState m_view`, by the
+//   same names (DrawMode, CellX, CellY, ScrollYValue, ScrollYMax, ViewSize,
+//   StopThread, RefreshCMap, ChrMap, buffer, CurrentPhrase, UserPhrase,
+//   InfoMode, KeyboardMode, mInitialized), with m_view.Fonts = m_fonts.get()
+//   and m_view.EncW = m_encW.get() after each ChangeEncoding.
+// - Host: Main (or a small adaptor it owns) implements `Views::ViewHost`:
+//   canvasSize() is ContentCV's size; showPicture() keeps the picture and its
+//   y and calls ContentCV->update() (the paint event draws only that);
+//   setTitle() is setWindowTitle; setNameText()/setInfoText() set NameST and
+//   InfoST; setScrollBar() loads ViewSB under a QSignalBlocker, maximum first.
+// - Rendering: GPort's run handler is `Views::GPort_Run(m_view, host)`; the
+//   menu commands' UpdateInfoBar is `Views::UpdateInfoBar(m_view, host)`;
+//   InfoCV's paint is `Views::InfoCV_Paint(g, width, window colour, light
+//   colour)`. The renderers poll m_view.StopThread and give way through
+//   Platform::yieldPoint() where a restart may come in, and never restart
+//   the rendering themselves.
+// - Scroll bar: RefreshContent's step 3 and SwitchMode load ViewSB with
+//   `Views::loadScrollBar(m_view, *ViewSB)`, which never lets one view's range
+//   clamp another view's position.
+// - Input (viewinput.h): each handler maps its Qt event onto a pure rule and
+//   performs the action returned: ContentCV_MouseDown (RefreshSelection:
+//   RefreshContent(false); PhraseMenu: a QMenu of phraseMenuItems() at
+//   ContentCV->mapToGlobal({0, 20}), then CurrentPhrase or the CustomPhrase
+//   dialog, then RefreshContent(true)); the wheel through WheelLines and
+//   ContentCV_MouseWheel into ViewSB->setValue; ViewSB_ValueChanged (Refresh:
+//   RefreshContent(true); DrawBuffer: showPicture(buffer, -value));
+//   Event_KeyDown(keyText(key, text)) then RefreshContent(forceMap); SwitchMode
+//   then loadScrollBar and, once built, RefreshContent(false).
 
 #include <array>
 #include <functional>

@@ -172,34 +172,37 @@ TEST(SnapshotView, StopBeforeDrawingKeepsThePreviousPage)
     EXPECT_EQ(f.st.ScrollYMax[2], 7);
 }
 
-// A stop during the last face's yield: the part drawn is shown at the top and
-// the scroll state of the view stays as it was.
-TEST(SnapshotView, StopAfterTheLastFaceLeavesTheScrollRange)
+// A stop while the blocks are drawn, also during the last face's yield: the
+// part drawn is shown at the top and the view's scroll state stays as it was.
+TEST(SnapshotView, StopWhileDrawingLeavesTheScrollRange)
 {
     SnapshotFixture f(kDejaVuSans, {200, 100});
-    f.st.ScrollYMax[2] = 3;
-    f.st.ScrollYValue[2] = 2;
     int total = 0;
     {
         YieldScript counter([](int) {});
         Views::DrawMode_Phrase(f.st, f.host, QString());
         total = counter.count;
     }
-    f.st.ScrollYMax[2] = 3;
-    f.st.ScrollYValue[2] = 2;
-    f.host.barLoads = 0;
-    f.host.shows = 0;
-    YieldScript script([&](int n) {
-        if (n == total)
-            f.st.StopThread = true;
-    });
-    Views::DrawMode_Phrase(f.st, f.host, QString());
-    EXPECT_TRUE(f.st.StopThread);
-    EXPECT_EQ(f.host.barLoads, 0);
-    EXPECT_EQ(f.st.ScrollYMax[2], 3);
-    EXPECT_EQ(f.st.ScrollYValue[2], 2);
-    EXPECT_EQ(f.host.shows, 1);
-    EXPECT_EQ(f.host.shownY, 0);
+    for (const int stopAt : {total - 2, total}) {
+        SCOPED_TRACE(total - stopAt);
+        f.st.StopThread = false;
+        f.st.ScrollYMax[2] = 3;
+        f.st.ScrollYValue[2] = 2;
+        f.host.barLoads = 0;
+        f.host.shows = 0;
+        YieldScript script([&](int n) {
+            if (n == stopAt)
+                f.st.StopThread = true;
+        });
+        Views::DrawMode_Phrase(f.st, f.host, QString());
+        EXPECT_TRUE(f.st.StopThread);
+        EXPECT_EQ(f.host.barLoads, 0);
+        EXPECT_EQ(f.st.ScrollYMax[2], 3);
+        EXPECT_EQ(f.st.ScrollYValue[2], 2);
+        EXPECT_EQ(f.host.shows, 1);
+        EXPECT_EQ(f.host.shownY, 0);
+        EXPECT_EQ(f.host.shown.cacheKey(), f.st.buffer.cacheKey());
+    }
 }
 
 TEST(SnapshotView, EmptyFamilyDrawsTheHeaderOnly)
