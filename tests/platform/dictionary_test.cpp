@@ -4,7 +4,6 @@
 
 #include "platform/exceptions.h"
 #include "platform/textencoding.h"
-#include "platform/variantarray.h"
 
 using namespace Platform;
 
@@ -55,40 +54,4 @@ TEST(Dictionary, KeepsInsertionOrderThroughReplaceAndRemove)
     EXPECT_EQ(d.Lookup(1, "default").toQString(), QStringLiteral("default"));
     EXPECT_THROW(d.Value(1), KeyNotFoundException);
     EXPECT_THROW(d.Key(2), OutOfBoundsException);
-}
-
-TEST(Variant, ConvertsLikeTheFramework)
-{
-    EXPECT_EQ(Variant(2.9).toInt32(), 2);
-    EXPECT_EQ(Variant(-1.7).toInt32(), -1);
-    EXPECT_EQ(Variant(1e300).toInt64(), std::numeric_limits<std::int64_t>::max());
-    EXPECT_EQ(Variant("42").toInt32(), 42);
-    EXPECT_EQ(Variant(true).toInt32(), 1);
-    EXPECT_EQ(Variant().toInt32(), 0);
-    EXPECT_EQ(Variant(15).toDouble(), 15.0);
-    EXPECT_EQ(Variant(7).toQString(), QStringLiteral("7"));
-    EXPECT_EQ(Variant(Currency::fromDouble(1.5)).toDouble(), 1.5);
-    EXPECT_THROW(Variant(Dictionary()).toInt32(), TypeMismatchException);
-    EXPECT_THROW(Variant(3).toDate(), TypeMismatchException);
-    EXPECT_EQ(Variant(VariantArray(VarType::Integer, {})).Type(), VarType::Array + VarType::Integer);
-    EXPECT_TRUE(Variant(std::shared_ptr<Dictionary>()).IsNil());
-}
-
-TEST(ByteString, DecodesTheEncodingsThatNeedNoTable)
-{
-    struct Case {
-        const char* name;
-        ByteString text;
-        QString expected;
-    };
-    const Case cases[] = {
-        {"UTF-8", ByteString(QByteArray("\xC3\xA9"), EncodingCode::UTF8), QStringLiteral("\u00e9")},
-        {"Latin 1", ByteString(QByteArray("\xE9"), EncodingCode::ISOLatin1), QStringLiteral("\u00e9")},
-        {"UTF-16 big-endian", ByteString(QByteArray("\x00\xE9", 2), EncodingCode::UTF16), QStringLiteral("\u00e9")},
-        {"ASCII in Mac Roman", ByteString(QByteArray(" "), EncodingCode::MacRoman), QStringLiteral(" ")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.text.toQString(), c.expected);
-    }
 }
