@@ -139,8 +139,9 @@ TEST_F(CooperativeThreadTest, ExceptionsEndTheRunWithoutLeavingTheFiber)
             Platform::yieldPoint();
         EXPECT_EQ(thread.state(), CooperativeThread::StateNotRunning);
         ASSERT_EQ(reports.size(), 1);
-        if (c.standard)
+        if (c.standard) {
             EXPECT_TRUE(reports.front().contains(QStringLiteral("broken glyph")));
+        }
     }
 }
 

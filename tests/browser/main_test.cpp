@@ -35,6 +35,7 @@ public:
     static void reposition(Main* w) { w->RepositionWidgets(); }
     static void setFontSelection(Main* w) { w->SetFontSelection(); }
     static void switchMode(Main* w, int mode) { w->SwitchMode(mode); }
+    static void setMapRow(Main* w, int row) { w->m_view.ScrollYValue[0] = row; }
 };
 
 namespace {
@@ -587,14 +588,20 @@ TEST_F(MainTest, EncodingTablesAreBuiltOncePerRun)
 
 TEST_F(MainTest, ScrollBarKeepsEachViewsState)
 {
+    // The telescope's range is 0 to 0; loading the map's row from there must
+    // not clamp it to that range on the way.
     Main* w = make();
     w->ChangeEncoding(Platform::EncodingCode::UTF16);
+    MainTestAccess::setMapRow(w, 37);
     MainTestAccess::switchMode(w, Main::DrawModeTelescope);
     EXPECT_EQ(w->ViewSB()->value(), 0);
     EXPECT_EQ(w->ViewSB()->maximum(), 0);
     MainTestAccess::switchMode(w, Main::DrawModeMap);
     EXPECT_EQ(w->ViewSB()->maximum(), w->scrollYMax(0));
-    EXPECT_EQ(w->ViewSB()->value(), w->scrollYValue(0));
+    EXPECT_EQ(w->ViewSB()->value(), 37);
+    EXPECT_EQ(w->scrollYValue(0), 37);
+    w->RefreshContent(false);
+    EXPECT_EQ(w->ViewSB()->value(), 37);
 }
 
 TEST_F(MainTest, FirstLaunchUsesTheDefaults)
