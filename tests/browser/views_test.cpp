@@ -327,4 +327,14 @@ TEST(ViewsEndToEnd, RendersAnInstalledFontInEveryView)
     EXPECT_GT(inkIn(page, QRect(8, 28, 200, 14), 200), 0);
     EXPECT_GT(inkIn(page, QRect(8, 45, 464, 60)), 100);
     EXPECT_EQ(inkIn(page, QRect(0, 20, 6, page.height() - 20)), 0);
+
+    // Each block is drawn in its own face: the bold block carries more ink.
+    std::vector<int> rules;
+    for (int y = 20; y < page.height(); ++y)
+        if (page.pixel(240, y) == qRgb(0xCC, 0xCC, 0xCC) && page.pixel(7, y) != qRgb(0xCC, 0xCC, 0xCC))
+            rules.push_back(y);
+    ASSERT_GE(rules.size(), 1u);
+    const int regular = inkIn(page, QRect(8, 45, 464, rules[0] - 45));
+    const int bold = inkIn(page, QRect(8, rules[0] + 25, 464, rules[0] - 45));
+    EXPECT_GT(bold, regular * 5 / 4);
 }
