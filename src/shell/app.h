@@ -110,7 +110,8 @@ protected:
 private:
     // The automatic update check, at most one per launch.
     void ScheduleUpdateCheck(double now);
-    // Each Encoding item gets its encoding code as its tag.
+    // Each Encoding item gets its encoding code (Platform::EncodingCode) as
+    // its tag, a QVariant holding a uint.
     void TagEncodingItems();
     // Closes every window, hidden ones included; false when one refused.
     bool CloseWindows();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/exceptions.h"
 #include "platform/menubar.h"
 #include "shell/app.h"
 
@@ -181,6 +182,14 @@ TEST(MainMenu, LookupSearchesSubmenusAndTellsSeparatorsApart)
     EXPECT_TRUE(encodings->child(14)->isSeparator());
     EXPECT_EQ(encodings->child(0), EncodingUnicode());
     EXPECT_EQ(encodings->child(21), EncodingMacTurkish());
+}
+
+TEST(MainMenu, AccessorsFailLoudlyWithoutABar)
+{
+    Platform::MenuBar::setApplication(nullptr);
+    EXPECT_THROW(FileNew(), Platform::NilObjectException);
+    Platform::MenuBar::setApplication(MainMenu::instance());
+    EXPECT_NO_THROW(FileNew());
 }
 
 TEST(MainMenu, FreshBarHasNoMarksOrTags)
