@@ -10,6 +10,7 @@
 
 #include "browser/main.h"
 #include "fontdata/fontdata.h"
+#include "platform/installedfonts.h"
 #include "platform/cooperativethread.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
@@ -34,6 +35,26 @@ void BM_BuildAndFirstRender(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildAndFirstRender)->Unit(benchmark::kMillisecond);
+
+// A large collection: 3000 families of two faces each, grouped and listed.
+void BM_BuildWith3000Families(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    BPrefs::SetPrefsFileForTesting(dir.filePath(QStringLiteral("prefs")));
+    QStringList names;
+    for (int i = 0; i < 3000; ++i) {
+        const QString family = QStringLiteral("Family%1").arg(i, 4, 10, QLatin1Char('0'));
+        names << family << family + QStringLiteral(" Bold");
+    }
+    const auto source = std::make_shared<Platform::FontNameList>(names);
+    for (auto _ : state) {
+        BPrefs::ResetForTesting();
+        Main window(std::make_unique<FontData>(source, [] { return 0.0; }));
+        finishRender(window);
+        benchmark::DoNotOptimize(window.renderCount());
+    }
+}
+BENCHMARK(BM_BuildWith3000Families)->Unit(benchmark::kMillisecond);
 
 void BM_RenderRestart(benchmark::State& state)
 {

@@ -40,10 +40,12 @@ void FontListBox::append(QTreeWidgetItem* item)
 {
     if (m_expanding) {
         m_expanding->addChild(item);
+        ++m_childRows;
+        m_lastIndex = rowOf(item);
     } else {
         addTopLevelItem(item);
+        m_lastIndex = topLevelItemCount() - 1 + m_childRows;
     }
-    m_lastIndex = rowOf(item);
 }
 
 void FontListBox::AddRow(const QString& text)
@@ -96,6 +98,8 @@ QTreeWidgetItem* FontListBox::itemAtRow(int row) const
 {
     if (row < 0)
         return nullptr;
+    if (m_childRows == 0)
+        return topLevelItem(row);
     int index = 0;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = topLevelItem(i);
@@ -114,6 +118,8 @@ int FontListBox::rowOf(const QTreeWidgetItem* item) const
 {
     if (!item)
         return -1;
+    if (m_childRows == 0)
+        return indexOfTopLevelItem(const_cast<QTreeWidgetItem*>(item));
     int index = 0;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         QTreeWidgetItem* top = topLevelItem(i);
@@ -147,10 +153,7 @@ void FontListBox::setListIndex(int row)
 
 int FontListBox::ListCount() const
 {
-    int count = topLevelItemCount();
-    for (int i = 0; i < topLevelItemCount(); ++i)
-        count += topLevelItem(i)->childCount();
-    return count;
+    return topLevelItemCount() + m_childRows;
 }
 
 QString FontListBox::rowText(int row) const
@@ -196,8 +199,10 @@ void FontListBox::collapsed(QTreeWidgetItem* item)
         return;
     emit CollapseRow(row);
     // The faces go once the handler has moved any selection off them, last first.
-    for (int i = item->childCount() - 1; i >= 0; --i)
+    for (int i = item->childCount() - 1; i >= 0; --i) {
         delete item->takeChild(i);
+        --m_childRows;
+    }
 }
 
 void FontListBox::mousePressEvent(QMouseEvent* event)

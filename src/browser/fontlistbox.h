@@ -74,4 +74,6 @@ private:
 
     QTreeWidgetItem* m_expanding = nullptr;
     int m_lastIndex = -1;
+    // Face rows present; while there are none a flat row is a top-level index.
+    int m_childRows = 0;
 };
