@@ -32,6 +32,9 @@ constexpr std::uint8_t ScrambledFlag = 0x80;
 // every existing preferences file unreadable: the golden-file test pins it.
 constexpr char KeySeed[] = "Gv7#pLq2@Xr9m";
 constexpr qsizetype SeedLengthMultiplier = 11;
+constexpr qsizetype FirstSlice = 3;  // 2 characters from here
+constexpr qsizetype SecondSlice = 5; // 4 characters
+constexpr qsizetype ThirdSlice = 2;  // 6 characters
 constexpr qsizetype KeyTextOffset = 5;
 constexpr qsizetype KeyTextLength = 66;
 
@@ -212,11 +215,11 @@ QString AppVersionString()
 QByteArray GenerateKey()
 {
     const QByteArray seed(KeySeed);
-    QByteArray k = Platform::md5(seed + seed.mid(3, 2));
+    QByteArray k = Platform::md5(seed + seed.mid(FirstSlice, 2));
     k += Platform::md5(k + QByteArray::number(seed.size() * SeedLengthMultiplier));
-    k += Platform::md5(k + seed.mid(5, 4));
+    k += Platform::md5(k + seed.mid(SecondSlice, 4));
     k += Platform::md5(k + seed);
-    k += Platform::md5(k + seed.mid(2, 6));
+    k += Platform::md5(k + seed.mid(ThirdSlice, 6));
     return k.mid(KeyTextOffset, KeyTextLength);
 }
 
