@@ -1,6 +1,7 @@
 #include "browser/canvascontrol.h"
 
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QPainter>
 
 CanvasControl::CanvasControl(QWidget* parent)
@@ -75,6 +76,16 @@ void CanvasControl::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (onResized)
         onResized();
+}
+
+void CanvasControl::wheelEvent(QWheelEvent* event)
+{
+    if (!onWheel) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    onWheel(event->angleDelta().y());
+    event->accept();
 }
 
 bool CanvasControl::focusNextPrevChild(bool next)

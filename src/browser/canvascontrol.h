@@ -24,6 +24,8 @@ public:
     std::function<void()> onMouseEnter;
     std::function<void()> onMouseExit;
     std::function<void()> onResized;
+    // The vertical wheel angle in eighths of a degree, positive away from the user.
+    std::function<void(int angleDeltaY)> onWheel;
 
     // The picture shown at (0, y); a null image shows nothing.
     void setPicture(const QImage& picture, int y);
@@ -43,6 +45,7 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:

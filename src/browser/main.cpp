@@ -6,24 +6,36 @@
 #include <exception>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
 
 #include "browser/canvascontrol.h"
+#include "browser/customphrase.h"
 #include "browser/fontlistbox.h"
+#include "browser/printingprefs.h"
 #include "browser/tabcanvas.h"
+#include "browser/viewinput.h"
 #include "fontdata/encodingwrapper.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
 #include "platform/cooperativethread.h"
 #include "platform/dictionary.h"
+#include "platform/exceptions.h"
+#include "platform/installedfonts.h"
 #include "platform/menubar.h"
+#include "platform/menuitem.h"
 #include "platform/textencoding.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
@@ -190,7 +202,18 @@ void Main::CreateControls()
     m_contentCV->setEraseBackground(false);
     m_contentCV->setAttribute(Qt::WA_OpaquePaintEvent);
     m_locks.push_back({m_contentCV, true, true, true, true});
+    // The canvas only shows the last published picture: a paint never
+    // restarts the rendering, a new size does (once the resizes settle).
     m_contentCV->onResized = [this] { scheduleContentRefresh(); };
+    m_contentCV->onMouseDown = [this](int x, int y) {
+        ContentCV_MouseDown(x, y);
+        return false;
+    };
+    m_contentCV->onWheel = [this](int angleDeltaY) {
+        const int lines = m_wheel.take(angleDeltaY, QApplication::wheelScrollLines());
+        if (lines != 0)
+            ContentCV_MouseWheel(0, 0, lines, 0);
+    };
 
     m_viewSB = new QScrollBar(Qt::Vertical, m_surface);
     m_viewSB->setObjectName(QStringLiteral("ViewSB"));
@@ -202,6 +225,7 @@ void Main::CreateControls()
     m_viewSB->setTracking(true);
     m_viewSB->setFocusPolicy(Qt::StrongFocus);
     m_locks.push_back({m_viewSB, false, true, true, true});
+    connect(m_viewSB, &QScrollBar::valueChanged, this, [this] { ViewSB_ValueChanged(); });
 
     m_tabsCV = new TabCanvas(m_surface);
     m_tabsCV->setObjectName(QStringLiteral("TabsCV"));
@@ -215,6 +239,7 @@ void Main::CreateControls()
     m_infoCV->setGeometry(132, 344, 335, 16);
     m_infoCV->setFocusPolicy(Qt::NoFocus);
     m_locks.push_back({m_infoCV, true, false, true, true});
+    m_infoCV->onPaint = [this](QPainter& g) { InfoCV_Paint(g); };
 
     // The labels live in the info bar: in its coordinates they only stretch
     // with the window's width, their vertical place moves with the bar.
@@ -337,32 +362,16 @@ void Main::GPort_Run()
     if (!m_view.mInitialized)
         return;
     ++m_renderCount;
-    if (m_renderBody)
-        m_renderBody();
-    else
-        renderPlaceholder();
+    const QSize size = canvasSize();
+    m_view.ViewSize = {size.width(), size.height()};
+    if (!m_renderBody) {
+        Views::GPort_Run(m_view, *this);
+        return;
+    }
+    m_renderBody();
     if (!m_view.StopThread)
         publish();
     UpdateInfoBar();
-}
-
-// Until the views are drawn here, a run shows the active font's name on a
-// blank canvas, with the yield and stop points a real view has.
-void Main::renderPlaceholder()
-{
-    const QSize size = canvasSize();
-    m_view.ViewSize = {size.width(), size.height()};
-    QImage picture(size.expandedTo(QSize(1, 1)), QImage::Format_RGB16);
-    picture.fill(Qt::white);
-    Platform::yieldPoint();
-    if (m_view.StopThread)
-        return;
-    QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.drawText(picture.rect(), Qt::AlignCenter, m_fonts->ActiveFont());
-    painter.end();
-    m_view.buffer = picture;
-    m_view.RefreshCMap = false;
 }
 
 void Main::publish()
@@ -408,7 +417,13 @@ void Main::setScrollBar(int value, int maximum)
 
 void Main::UpdateInfoBar()
 {
-    BPrefs::SetValue(PrefInfoMode, m_view.InfoMode);
+    Views::UpdateInfoBar(m_view, *this);
+}
+
+void Main::InfoCV_Paint(QPainter& g)
+{
+    const QPalette& palette = m_infoCV->palette();
+    Views::InfoCV_Paint(g, m_infoCV->width(), palette.color(QPalette::Window), palette.color(QPalette::Light));
 }
 
 void Main::scheduleContentRefresh()
@@ -443,13 +458,110 @@ void Main::TabsCV_ValueChanged(int index)
 
 void Main::SwitchMode(int mode)
 {
-    if (mode == m_view.DrawMode || mode < DrawModeMap || mode > DrawModeSnapshot)
+    if (!Views::SwitchMode(m_view, mode))
         return;
-    m_view.DrawMode = mode;
-    loadScrollBar(m_view.ScrollYValue[std::size_t(mode)], m_view.ScrollYMax[std::size_t(mode)]);
+    Views::loadScrollBar(m_view, *m_viewSB);
     if (m_view.mInitialized)
         RefreshContent(false);
 }
+
+// ---- Content input
+
+bool Main::ContentCV_MouseDown(int x, int y)
+{
+    const QPointer<Main> alive(this);
+    switch (Views::ContentCV_MouseDown(m_view, x, y, m_contentCV->size(), m_viewSB->value())) {
+    case Views::PressAction::RefreshSelection:
+        RefreshContent(false);
+        break;
+    case Views::PressAction::PhraseMenu:
+        showPhraseMenu(x, y);
+        break;
+    case Views::PressAction::None:
+        break;
+    }
+    // The menu and the dialog run their own loops: the window may be gone.
+    if (alive)
+        m_contentCV->setFocus(Qt::MouseFocusReason);
+    return true;
+}
+
+void Main::setPhraseMenuForTesting(PhraseMenuChooser chooser)
+{
+    m_phraseMenuChooser = std::move(chooser);
+}
+
+void Main::showPhraseMenu(int, int)
+{
+    // At the canvas's left edge, 20 pixels below its top: under the header.
+    const QPoint at = m_contentCV->mapToGlobal(QPoint(0, 20));
+    const QStringList items = Views::phraseMenuItems();
+    std::optional<QString> chosen;
+    if (m_phraseMenuChooser) {
+        chosen = m_phraseMenuChooser(items, at);
+    } else {
+        QMenu menu(this);
+        for (const QString& text : items)
+            menu.addAction(text);
+        if (const QAction* action = menu.exec(at))
+            chosen = action->text();
+    }
+    if (!chosen)
+        return;
+    if (Views::isCustomPhraseItem(*chosen)) {
+        const QPointer<Main> alive(this);
+        CustomPhrase::ShowModalWithin(this, this);
+        if (!alive)
+            return;
+    } else {
+        m_view.CurrentPhrase = *chosen;
+    }
+    RefreshContent(true);
+}
+
+bool Main::ContentCV_MouseWheel(int, int, int delta1, int)
+{
+    if (const std::optional<int> value = Views::ContentCV_MouseWheel(m_view.DrawMode, m_viewSB->value(),
+                                                                     m_viewSB->maximum(), delta1))
+        m_viewSB->setValue(*value);
+    return false;
+}
+
+void Main::ViewSB_ValueChanged()
+{
+    const int value = m_viewSB->value();
+    switch (Views::ViewSB_ValueChanged(m_view, value, m_viewSB->maximum())) {
+    case Views::ScrollAction::Refresh:
+        RefreshContent(true);
+        break;
+    case Views::ScrollAction::DrawBuffer:
+        showPicture(m_view.buffer, -value);
+        break;
+    case Views::ScrollAction::None:
+        break;
+    }
+}
+
+bool Main::Event_KeyDown(const QString& key)
+{
+    const Views::KeyResult result = Views::Event_KeyDown(m_view, key);
+    if (!result.handled)
+        return false;
+    RefreshContent(result.forceMap);
+    return true;
+}
+
+void Main::keyPressEvent(QKeyEvent* event)
+{
+    // Command combinations are the menus' business, never a typed character.
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier);
+    if (!command && Event_KeyDown(Views::keyText(event->key(), event->text()))) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
 
 void Main::SetCurrentPhrase(const QString& text)
 {

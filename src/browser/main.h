@@ -10,9 +10,12 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
+#include <QStringList>
 
 #include "browser/customphrase.h"
+#include "browser/viewinput.h"
 #include "browser/views.h"
 #include "fontdata/fontdata.h"
 #include "platform/menurouter.h"
@@ -27,6 +30,7 @@ class TabCanvas;
 
 namespace Platform {
 class CooperativeThread;
+class MenuItem;
 }
 
 // The font browser's main window: the font list, the splitter, the tab strip,
@@ -105,8 +109,12 @@ public:
     void setMicrosecondsClock(std::function<double()> clock);
     // Counts every run of GPort that got past the initialisation test (tests).
     int renderCount() const { return m_renderCount; }
-    // Replaces the placeholder rendering of a run; the body runs on GPort.
+    // Replaces the views' rendering of a run; the body runs on GPort.
     void setRenderBodyForTesting(std::function<void()> body);
+    // Chooses from the phrase menu in place of the pop-up: given the items
+    // and the screen point, returns the chosen text or nothing (tests).
+    using PhraseMenuChooser = std::function<std::optional<QString>(const QStringList& items, QPoint at)>;
+    void setPhraseMenuForTesting(PhraseMenuChooser chooser);
 
     // Window build, in the order the constructor runs it.
     void Layout();
@@ -125,9 +133,13 @@ public:
     void ResizeCntl_MouseDrag(int x, int y);
     void ResizeCntl_MouseEnter();
     void ResizeCntl_MouseExit();
+    bool ContentCV_MouseDown(int x, int y);
+    bool ContentCV_MouseWheel(int x, int y, int delta1, int delta2);
+    void ViewSB_ValueChanged();
     void TabsCV_Open();
     void TabsCV_ValueChanged(int index);
     void GPort_Run();
+    void InfoCV_Paint(QPainter& g);
 
     // Window events.
     void Event_Open();
@@ -137,9 +149,81 @@ public:
     bool Event_CancelClose(bool appQuitting);
     void Event_Resizing();
     void Event_Resized();
+    // A key that the focused control did not take; true when handled.
+    bool Event_KeyDown(const QString& key);
+    // Check marks and enabling of the window's menu items.
+    void Event_EnableMenuItems();
 
-    // The menu-handler table of the window; the window's commands bind here.
+    // Menu items of the application's menu bar, by name anywhere in its
+    // tree (a separator by its Index as well); null when there is none.
+    // Throws NilObjectException without a menu bar, IllegalCastException when
+    // the item is not of the class its name stands for (the About and Quit
+    // items are of their own classes).
+    Platform::MenuItem* MenuItemNamed(const QString& name, int index = -1) const;
+    Platform::MenuItem* Separator(int index) const;
+    // The accessors the menu enabling uses.
+    Platform::MenuItem* EncodingMenu() const;
+    Platform::MenuItem* EditCopy() const;
+    Platform::MenuItem* InfoBarKeyboard() const;
+    Platform::MenuItem* InfoBarCurrent() const;
+    Platform::MenuItem* InfoBarUTF8() const;
+    Platform::MenuItem* InfoBarUTF16() const;
+    Platform::MenuItem* KeyboardUSEnglish() const;
+    Platform::MenuItem* KeyboardBritish() const;
+    Platform::MenuItem* KeyboardDutch() const;
+    Platform::MenuItem* KeyboardFrench() const;
+    Platform::MenuItem* KeyboardGerman() const;
+    Platform::MenuItem* KeyboardSpanish() const;
+
+    // Binds the window's 43 commands by item name on window, with its menu
+    // enabling.
     void AddMenuHandlers(Main* window);
+
+    // The window's commands, in binding order; each returns whether the
+    // command counts as handled.
+    bool FilePageSetup_Action();
+    bool FilePrintPreview_Action();
+    bool ViewFontList_Action();
+    bool EncodingMacRoman_Action();
+    bool EncodingWindowsANSI_Action();
+    bool EncodingLatin1_Action();
+    bool EncodingLatin2_Action();
+    bool EncodingLatin3_Action();
+    bool EncodingLatin4_Action();
+    bool EncodingLatin5_Action();
+    bool EncodingASCII_Action();
+    bool EncodingLatinUSDOS_Action();
+    bool EncodingMacHebrew_Action();
+    bool EncodingMacCyrillic_Action();
+    bool EncodingCryllicISO_Action();
+    bool EncodingMacCentEuro_Action();
+    bool EncodingMacGreek_Action();
+    bool EncodingMacTurkish_Action();
+    bool EncodingMacArabic_Action();
+    bool FileClose_Action();
+    bool EncodingHebrewISO_Action();
+    bool EncodingArabicISO_Action();
+    bool EncodingUnicode_Action();
+    bool ViewNextFamily_Action();
+    bool ViewPreviousFamily_Action();
+    bool ViewPreviousFont_Action();
+    bool ViewNextFont_Action();
+    bool EncodingGreekISO_Action();
+    bool InfoBarKeyboard_Action();
+    bool InfoBarCurrent_Action();
+    bool InfoBarUTF8_Action();
+    bool InfoBarUTF16_Action();
+    bool KeyboardUSEnglish_Action();
+    bool KeyboardGerman_Action();
+    bool KeyboardSpanish_Action();
+    bool KeyboardFrench_Action();
+    bool KeyboardDutch_Action();
+    bool KeyboardBritish_Action();
+    bool ViewCharacterMap_Action();
+    bool ViewTelescope_Action();
+    bool ViewAlphabet_Action();
+    bool EditCopyPlain_Action();
+    bool EditCopy_Action();
 
     // The run-long table of one encoding, shared by every window (tests).
     static std::shared_ptr<const EncodingWrapper> cachedEncoding(std::uint32_t encoding);
@@ -152,6 +236,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -167,8 +252,15 @@ private:
 
     void applyEdgeLocks(const QSize& oldSize, const QSize& newSize);
     void loadScrollBar(int value, int maximum);
-    void renderPlaceholder();
     void publish();
+    void showPhraseMenu(int x, int y);
+    bool encodingCommand(std::uint32_t encoding);
+    bool infoModeCommand(int mode);
+    bool keyboardCommand(int mode);
+    bool viewCommand(int mode);
+    bool fontMoveCommand(void (FontData::*move)());
+    QString selectedCharacter() const;
+    int shownListLeft() const;
     void restoreFrame();
     void storeSubset();
     int openWindowCount() const;
@@ -226,6 +318,9 @@ private:
     Platform::MenuHandlerTable m_menuHandlers;
 
     std::function<void()> m_renderBody;
+    PhraseMenuChooser m_phraseMenuChooser;
+    // Wheel angle not yet worth a whole line.
+    Views::WheelLines m_wheel;
     int m_renderCount = 0;
     bool m_closed = false;
     bool m_contentRefreshQueued = false;

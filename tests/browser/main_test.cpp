@@ -1,6 +1,9 @@
 #include "browser/main.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
@@ -756,4 +759,167 @@ TEST_F(MainTest, ClosingAndActivationTrackTheActiveWindow)
     EXPECT_EQ(Platform::activeWnd(), nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(m_window.isNull());
+}
+
+// ---- The views wired into a real window
+
+namespace {
+
+// Dark pixels (any channel below `threshold`) within r.
+int inkIn(const QImage& image, const QRect& r, int threshold = 128)
+{
+    int count = 0;
+    const QRect clipped = r.intersected(image.rect());
+    for (int y = clipped.top(); y <= clipped.bottom(); ++y)
+        for (int x = clipped.left(); x <= clipped.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::min({c.red(), c.green(), c.blue()}) < threshold)
+                ++count;
+        }
+    return count;
+}
+
+const QStringList RealFaces{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Bold")};
+
+} // namespace
+
+class MainViewsTest : public MainTest
+{
+protected:
+    Main* makeReal()
+    {
+        if (!Platform::InstalledFonts::instance().face(RealFaces.first()))
+            return nullptr;
+        delete m_window;
+        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(RealFaces), [] { return 0.0; });
+        m_window = new Main(std::move(fonts));
+        m_window->Fonts()->ActiveFont(RealFaces.first());
+        m_window->RefreshContent(true);
+        finishRender(m_window);
+        return m_window;
+    }
+};
+
+TEST_F(MainViewsTest, RendersEachViewOfAnInstalledFontFromItsInput)
+{
+    Main* w = makeReal();
+    if (!w)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    const int renders = w->renderCount();
+    // A paint shows the last picture and never restarts the rendering.
+    w->ContentCV()->repaint();
+    EXPECT_EQ(w->renderCount(), renders);
+
+    // Mac OS Roman on a 320 canvas: cells of 20; "A" (65) is column 1, row 4.
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(1 * 20 + 10, 4 * 20 + 10));
+    finishRender(w);
+    EXPECT_EQ(w->cellX(), 1);
+    EXPECT_EQ(w->cellY(), 4);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(w->NameST()->text(), QStringLiteral("latin capital letter a"));
+    const QImage map = w->ContentCV()->picture();
+    ASSERT_EQ(map.size(), QSize(320, 320));
+    EXPECT_GT(inkIn(map, QRect(20 + 2, 80 + 2, 16, 16)), 10); // A
+    EXPECT_GT(inkIn(map, QRect(7 * 20 + 2, 5 * 20 + 2, 16, 16)), 10); // W
+    EXPECT_EQ(inkIn(map, QRect(2, 2 * 20 + 2, 16, 16)), 0); // space
+
+    // Keys move the selection; a typed character selects its cell.
+    QTest::keyClick(w->ContentCV(), Qt::Key_Right);
+    EXPECT_EQ(w->cellX(), 2);
+    QTest::keyClick(w->ContentCV(), 'W');
+    finishRender(w);
+    EXPECT_EQ(w->cellX(), 7);
+    EXPECT_EQ(w->cellY(), 5);
+
+    // The telescope draws the selected character large.
+    w->TabsCV()->Value(Main::DrawModeTelescope);
+    finishRender(w);
+    EXPECT_EQ(w->drawMode(), Main::DrawModeTelescope);
+    const QImage telescope = w->ContentCV()->picture();
+    EXPECT_GT(inkIn(telescope, QRect(60, 20, 200, 180)), 1000);
+    EXPECT_EQ(w->NameST()->text(), QStringLiteral("latin capital letter w"));
+
+    // The snapshot titles the family and empties the info bar.
+    w->TabsCV()->Value(Main::DrawModeSnapshot);
+    finishRender(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("DejaVu Sans Family"));
+    EXPECT_TRUE(w->NameST()->text().isEmpty());
+    EXPECT_TRUE(w->InfoST()->text().isEmpty());
+    EXPECT_GT(inkIn(w->ContentCV()->picture(), QRect(0, 40, 320, 80)), 100);
+}
+
+TEST_F(MainViewsTest, WheelAndScrollBarMoveTheMap)
+{
+    Main* w = make();
+    finishRender(w);
+    w->ChangeEncoding(Platform::EncodingCode::UTF16);
+    w->RefreshContent(true);
+    finishRender(w);
+    ASSERT_GT(w->ViewSB()->maximum(), 0);
+
+    // Three lines toward the user: the map moves by half of that, one row.
+    QWheelEvent wheel(QPointF(10, 10), w->ContentCV()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w->ContentCV(), &wheel);
+    EXPECT_EQ(w->ViewSB()->value(), QApplication::wheelScrollLines() / 2);
+    EXPECT_EQ(w->scrollYValue(0), w->ViewSB()->value());
+    EXPECT_TRUE(w->refreshCMap());
+
+    w->ViewSB()->setValue(40);
+    EXPECT_EQ(w->scrollYValue(0), 40);
+    finishRender(w);
+    EXPECT_FALSE(w->refreshCMap());
+}
+
+TEST_F(MainViewsTest, PhraseMenuUnderTheSnapshotHeader)
+{
+    Main* w = make();
+    w->TabsCV()->Value(Main::DrawModeSnapshot);
+    finishRender(w);
+    std::optional<QString> answer;
+    QStringList offered;
+    QPoint shownAt;
+    w->setPhraseMenuForTesting([&](const QStringList& items, QPoint at) {
+        offered = items;
+        shownAt = at;
+        return answer;
+    });
+
+    // Dismissed: nothing changes and nothing renders.
+    int renders = w->renderCount();
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 5));
+    ASSERT_EQ(offered.size(), 6);
+    EXPECT_EQ(offered.last(), QStringLiteral("Custom..."));
+    EXPECT_EQ(shownAt, w->ContentCV()->mapToGlobal(QPoint(0, 20)));
+    finishRender(w);
+    EXPECT_EQ(w->renderCount(), renders);
+
+    // Below the header no menu opens.
+    offered.clear();
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 25));
+    EXPECT_TRUE(offered.isEmpty());
+
+    // A phrase item becomes the phrase; the custom phrase stays.
+    answer = QStringLiteral("Listen to the local yokel yodel.");
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 5));
+    finishRender(w);
+    EXPECT_EQ(w->CurrentPhrase(), *answer);
+    EXPECT_TRUE(w->UserPhrase().isEmpty());
+    EXPECT_EQ(w->renderCount(), renders + 1);
+
+    // "Custom..." opens the dialog within this window; cancelled, it still renders.
+    answer = QStringLiteral("Custom...");
+    bool dialogSeen = false;
+    QTimer::singleShot(0, w, [&] {
+        auto* dialog = w->findChild<QDialog*>();
+        dialogSeen = dialog && dialog->isModal();
+        if (dialog)
+            dialog->reject();
+    });
+    renders = w->renderCount();
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 5));
+    finishRender(w);
+    EXPECT_TRUE(dialogSeen);
+    EXPECT_EQ(w->CurrentPhrase(), QStringLiteral("Listen to the local yokel yodel."));
+    EXPECT_EQ(w->renderCount(), renders + 1);
 }
