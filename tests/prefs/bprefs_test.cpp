@@ -190,7 +190,7 @@ TEST_F(BPrefsTest, GoldenFilePinsTheFormatAndTheScrambler)
     // tests/data/prefs/golden.prefs was written once by this format. If this
     // test fails, existing users' preferences would no longer load: restore
     // the constants rather than regenerate the file.
-    const QString golden = QStringLiteral(GLYVORA_SOURCE_DIR "/tests/data/prefs/golden.prefs");
+    const QString golden = QStringLiteral(GLYVORA_TEST_DATA_DIR "/prefs/golden.prefs");
     BPrefs::SetPrefsFileForTesting(golden);
     BPrefs::ResetForTesting();
     EXPECT_EQ(BPrefs::Value(PrefUpdateInterval).toInt32(), 5);
