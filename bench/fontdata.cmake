@@ -1,4 +1,2 @@
 glyvora_add_bench(bench_fontdata SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/fontdata.cpp LIBS glyvora_fontdata)
 target_compile_definitions(bench_fontdata PRIVATE GLYVORA_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-# glyvora_platform's menu layer pulls Qt Widgets in through the yield point.
-target_link_libraries(bench_fontdata PRIVATE glyvora_platform Qt6::Widgets)

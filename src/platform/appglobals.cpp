@@ -4,14 +4,11 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QMetaObject>
-#include <QPointer>
-#include <QtWidgets/QWidget>
 
 namespace Platform {
 
 namespace {
 bool g_quitting = false;
-QPointer<QWidget> g_activeWnd;
 std::function<void(const QString&)> g_logHandler;
 std::function<void()> g_quitHandler;
 } // namespace
@@ -24,16 +21,6 @@ bool isQuitting()
 void setQuitting(bool quitting)
 {
     g_quitting = quitting;
-}
-
-QWidget* activeWnd()
-{
-    return g_activeWnd.data();
-}
-
-void setActiveWnd(QWidget* window)
-{
-    g_activeWnd = window;
 }
 
 void appLog(const QString& message)
