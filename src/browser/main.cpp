@@ -598,10 +598,17 @@ void Main::SetFontSelection()
     for (int i = 0; i < m_fontLB->ListCount(); ++i) {
         const FontFamily* tag = m_fontLB->familyTag(i);
         if (tag == family.get()) {
-            if (!m_fontLB->Expanded(i) && m_fontLB->ListIndex() == i)
-                RefreshContent(true);
-            else
+            if (m_fontLB->Expanded(i)) {
+                // Selecting the open folder would make its first face active:
+                // select the row of the active face below it instead.
+                if (selectFaceRow(i + 1, int(family->Count())))
+                    return;
                 m_fontLB->setListIndex(i);
+            } else if (m_fontLB->ListIndex() == i) {
+                RefreshContent(true);
+            } else {
+                m_fontLB->setListIndex(i);
+            }
             return;
         }
         const QString text = tag ? tag->Name() : m_fontLB->nameTag(i);
@@ -611,6 +618,19 @@ void Main::SetFontSelection()
         }
         Platform::yieldPoint();
     }
+}
+
+// The face row of the active font among `count` rows from `first`.
+bool Main::selectFaceRow(int first, int count)
+{
+    const int end = std::min(first + count, m_fontLB->ListCount());
+    for (int row = first; row < end; ++row) {
+        if (!m_fontLB->familyTag(row) && m_fontLB->nameTag(row).compare(m_fonts->ActiveFont(), Qt::CaseInsensitive) == 0) {
+            m_fontLB->setListIndex(row);
+            return true;
+        }
+    }
+    return false;
 }
 
 // ---- Font list
@@ -986,11 +1006,301 @@ void Main::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
+// ---- Menu items
+
+namespace {
+
+// The names of the platform's special item classes.
+Platform::MenuItem::Role roleOfName(const QString& name)
+{
+    if (name == QLatin1String("HelpAbout"))
+        return Platform::MenuItem::Role::About;
+    if (name == QLatin1String("FileQuit"))
+        return Platform::MenuItem::Role::Quit;
+    return Platform::MenuItem::Role::Plain;
+}
+
+} // namespace
+
+Platform::MenuItem* Main::MenuItemNamed(const QString& name, int index) const
+{
+    Platform::MenuBar* bar = Platform::MenuBar::application();
+    if (!bar)
+        throw Platform::NilObjectException("the window has no menu bar");
+    Platform::MenuItem* item = bar->lookup(name, index);
+    if (item && item->role() != roleOfName(name))
+        throw Platform::IllegalCastException("menu item of another class");
+    return item;
+}
+
+Platform::MenuItem* Main::Separator(int index) const
+{
+    return MenuItemNamed(QStringLiteral("_Separator"), index);
+}
+
+Platform::MenuItem* Main::EncodingMenu() const { return MenuItemNamed(QStringLiteral("EncodingMenu")); }
+Platform::MenuItem* Main::EditCopy() const { return MenuItemNamed(QStringLiteral("EditCopy")); }
+Platform::MenuItem* Main::InfoBarKeyboard() const { return MenuItemNamed(QStringLiteral("InfoBarKeyboard")); }
+Platform::MenuItem* Main::InfoBarCurrent() const { return MenuItemNamed(QStringLiteral("InfoBarCurrent")); }
+Platform::MenuItem* Main::InfoBarUTF8() const { return MenuItemNamed(QStringLiteral("InfoBarUTF8")); }
+Platform::MenuItem* Main::InfoBarUTF16() const { return MenuItemNamed(QStringLiteral("InfoBarUTF16")); }
+Platform::MenuItem* Main::KeyboardUSEnglish() const { return MenuItemNamed(QStringLiteral("KeyboardUSEnglish")); }
+Platform::MenuItem* Main::KeyboardBritish() const { return MenuItemNamed(QStringLiteral("KeyboardBritish")); }
+Platform::MenuItem* Main::KeyboardDutch() const { return MenuItemNamed(QStringLiteral("KeyboardDutch")); }
+Platform::MenuItem* Main::KeyboardFrench() const { return MenuItemNamed(QStringLiteral("KeyboardFrench")); }
+Platform::MenuItem* Main::KeyboardGerman() const { return MenuItemNamed(QStringLiteral("KeyboardGerman")); }
+Platform::MenuItem* Main::KeyboardSpanish() const { return MenuItemNamed(QStringLiteral("KeyboardSpanish")); }
+
+namespace {
+
+// A required item: missing, it ends the enabling like a call on nil.
+Platform::MenuItem& required(Platform::MenuItem* item)
+{
+    if (!item)
+        throw Platform::NilObjectException("menu item missing");
+    return *item;
+}
+
+} // namespace
+
+void Main::Event_EnableMenuItems()
+{
+    if (m_view.DrawMode == DrawModeMap || m_view.DrawMode == DrawModeTelescope)
+        required(EditCopy()).setEnabled(true);
+
+    if (Platform::MenuItem* menu = EncodingMenu()) {
+        for (int i = 0; i < menu->count(); ++i) {
+            Platform::MenuItem* child = menu->child(i);
+            // Read afresh for each child: the rendering thread runs between them.
+            if (!m_view.EncW)
+                throw Platform::NilObjectException("no character table");
+            const QVariant tag = child->tag();
+            bool ok = false;
+            const uint code = tag.isValid() ? tag.toUInt(&ok) : 0;
+            child->setChecked(ok && code == m_view.EncW->Encoding());
+            Platform::yieldPoint();
+        }
+    }
+
+    required(InfoBarKeyboard()).setChecked(m_view.InfoMode == Views::InfoModeKeyboard);
+    required(InfoBarCurrent()).setChecked(m_view.InfoMode == Views::InfoModeCurrent);
+    required(InfoBarUTF8()).setChecked(m_view.InfoMode == Views::InfoModeUTF8);
+    required(InfoBarUTF16()).setChecked(m_view.InfoMode == Views::InfoModeUTF16);
+
+    required(KeyboardUSEnglish()).setChecked(m_view.KeyboardMode == 0);
+    required(KeyboardBritish()).setChecked(m_view.KeyboardMode == 1);
+    required(KeyboardDutch()).setChecked(m_view.KeyboardMode == 2);
+    required(KeyboardFrench()).setChecked(m_view.KeyboardMode == 3);
+    required(KeyboardGerman()).setChecked(m_view.KeyboardMode == 4);
+    required(KeyboardSpanish()).setChecked(m_view.KeyboardMode == 5);
+}
+
 // ---- Menu commands
 
 void Main::AddMenuHandlers(Main* window)
 {
-    // The window's commands are added to this table as they are built; the
-    // router sends a chosen item to the frontmost bound window.
-    Platform::MenuRouter::bindWindow(window, window->m_menuHandlers);
+    if (!window)
+        throw Platform::NilObjectException("no window to bind");
+    Main* w = window;
+    const std::pair<const char*, bool (Main::*)()> bindings[] = {
+        {"FilePageSetup", &Main::FilePageSetup_Action},
+        {"FilePrintPreview", &Main::FilePrintPreview_Action},
+        {"ViewFontList", &Main::ViewFontList_Action},
+        {"EncodingMacRoman", &Main::EncodingMacRoman_Action},
+        {"EncodingWindowsANSI", &Main::EncodingWindowsANSI_Action},
+        {"EncodingLatin1", &Main::EncodingLatin1_Action},
+        {"EncodingLatin2", &Main::EncodingLatin2_Action},
+        {"EncodingLatin3", &Main::EncodingLatin3_Action},
+        {"EncodingLatin4", &Main::EncodingLatin4_Action},
+        {"EncodingLatin5", &Main::EncodingLatin5_Action},
+        {"EncodingASCII", &Main::EncodingASCII_Action},
+        {"EncodingLatinUSDOS", &Main::EncodingLatinUSDOS_Action},
+        {"EncodingMacHebrew", &Main::EncodingMacHebrew_Action},
+        {"EncodingMacCyrillic", &Main::EncodingMacCyrillic_Action},
+        {"EncodingCryllicISO", &Main::EncodingCryllicISO_Action},
+        {"EncodingMacCentEuro", &Main::EncodingMacCentEuro_Action},
+        {"EncodingMacGreek", &Main::EncodingMacGreek_Action},
+        {"EncodingMacTurkish", &Main::EncodingMacTurkish_Action},
+        {"EncodingMacArabic", &Main::EncodingMacArabic_Action},
+        {"FileClose", &Main::FileClose_Action},
+        {"EncodingHebrewISO", &Main::EncodingHebrewISO_Action},
+        {"EncodingArabicISO", &Main::EncodingArabicISO_Action},
+        {"EncodingUnicode", &Main::EncodingUnicode_Action},
+        {"ViewNextFamily", &Main::ViewNextFamily_Action},
+        {"ViewPreviousFamily", &Main::ViewPreviousFamily_Action},
+        {"ViewPreviousFont", &Main::ViewPreviousFont_Action},
+        {"ViewNextFont", &Main::ViewNextFont_Action},
+        {"EncodingGreekISO", &Main::EncodingGreekISO_Action},
+        {"InfoBarKeyboard", &Main::InfoBarKeyboard_Action},
+        {"InfoBarCurrent", &Main::InfoBarCurrent_Action},
+        {"InfoBarUTF8", &Main::InfoBarUTF8_Action},
+        {"InfoBarUTF16", &Main::InfoBarUTF16_Action},
+        {"KeyboardUSEnglish", &Main::KeyboardUSEnglish_Action},
+        {"KeyboardGerman", &Main::KeyboardGerman_Action},
+        {"KeyboardSpanish", &Main::KeyboardSpanish_Action},
+        {"KeyboardFrench", &Main::KeyboardFrench_Action},
+        {"KeyboardDutch", &Main::KeyboardDutch_Action},
+        {"KeyboardBritish", &Main::KeyboardBritish_Action},
+        {"ViewCharacterMap", &Main::ViewCharacterMap_Action},
+        {"ViewTelescope", &Main::ViewTelescope_Action},
+        {"ViewAlphabet", &Main::ViewAlphabet_Action},
+        {"EditCopyPlain", &Main::EditCopyPlain_Action},
+        {"EditCopy", &Main::EditCopy_Action},
+    };
+    for (const auto& [name, handler] : bindings)
+        w->m_menuHandlers.insert(QString::fromLatin1(name), [w, handler] { return (w->*handler)(); });
+    // The router sends a chosen item to the frontmost bound window and runs
+    // this window's enabling before a menu opens or a shortcut fires.
+    Platform::MenuRouter::bindWindow(w, w->m_menuHandlers, [w] { w->Event_EnableMenuItems(); });
+}
+
+bool Main::FilePageSetup_Action()
+{
+    PrintingPrefs::DefinePrintSetup(this);
+    return false;
+}
+
+bool Main::FilePrintPreview_Action()
+{
+    return false;
+}
+
+// Where a shown font list puts the splitter: its last place, at least the
+// list's least width, and never past a third of the window, so that no pane
+// gets a negative width.
+int Main::shownListLeft() const
+{
+    return std::min(std::max(pPosX, ShownListMinimum), splitterLimit());
+}
+
+bool Main::ViewFontList_Action()
+{
+    const int left = m_fontLB->isHidden() ? shownListLeft() : 0;
+    m_resizeCntl->move(left, m_resizeCntl->y());
+    RepositionWidgets();
+    return false;
+}
+
+bool Main::encodingCommand(std::uint32_t encoding)
+{
+    ChangeEncoding(encoding);
+    RefreshContent(true);
+    return true;
+}
+
+namespace Code = Platform::EncodingCode;
+
+bool Main::EncodingMacRoman_Action() { return encodingCommand(Code::MacRoman); }
+bool Main::EncodingWindowsANSI_Action() { return encodingCommand(Code::WindowsLatin1); }
+bool Main::EncodingLatin1_Action() { return encodingCommand(Code::ISOLatin1); }
+bool Main::EncodingLatin2_Action() { return encodingCommand(Code::ISOLatin2); }
+bool Main::EncodingLatin3_Action() { return encodingCommand(Code::ISOLatin3); }
+bool Main::EncodingLatin4_Action() { return encodingCommand(Code::ISOLatin4); }
+bool Main::EncodingLatin5_Action() { return encodingCommand(Code::ISOLatin5); }
+bool Main::EncodingASCII_Action() { return encodingCommand(Code::ASCII); }
+bool Main::EncodingLatinUSDOS_Action() { return encodingCommand(Code::DOSLatinUS); }
+bool Main::EncodingMacHebrew_Action() { return encodingCommand(Code::MacHebrew); }
+bool Main::EncodingMacCyrillic_Action() { return encodingCommand(Code::MacCyrillic); }
+bool Main::EncodingCryllicISO_Action() { return encodingCommand(Code::ISOLatinCyrillic); }
+bool Main::EncodingMacCentEuro_Action() { return encodingCommand(Code::MacCentralEurRoman); }
+bool Main::EncodingMacGreek_Action() { return encodingCommand(Code::MacGreek); }
+bool Main::EncodingMacTurkish_Action() { return encodingCommand(Code::MacTurkish); }
+bool Main::EncodingMacArabic_Action() { return encodingCommand(Code::MacArabic); }
+bool Main::EncodingHebrewISO_Action() { return encodingCommand(Code::ISOLatinHebrew); }
+bool Main::EncodingArabicISO_Action() { return encodingCommand(Code::ISOLatinArabic); }
+bool Main::EncodingUnicode_Action() { return encodingCommand(Code::UTF16); }
+bool Main::EncodingGreekISO_Action() { return encodingCommand(Code::ISOLatinGreek); }
+
+bool Main::FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool Main::fontMoveCommand(void (FontData::*move)())
+{
+    (m_fonts.get()->*move)();
+    SetFontSelection();
+    RefreshContent(true);
+    return false;
+}
+
+bool Main::ViewNextFamily_Action() { return fontMoveCommand(&FontData::NextFamily); }
+bool Main::ViewPreviousFamily_Action() { return fontMoveCommand(&FontData::PreviousFamily); }
+bool Main::ViewPreviousFont_Action() { return fontMoveCommand(&FontData::PreviousFont); }
+bool Main::ViewNextFont_Action() { return fontMoveCommand(&FontData::NextFont); }
+
+bool Main::infoModeCommand(int mode)
+{
+    m_view.InfoMode = mode;
+    UpdateInfoBar();
+    return true;
+}
+
+bool Main::InfoBarKeyboard_Action() { return infoModeCommand(Views::InfoModeKeyboard); }
+bool Main::InfoBarCurrent_Action() { return infoModeCommand(Views::InfoModeCurrent); }
+bool Main::InfoBarUTF8_Action() { return infoModeCommand(Views::InfoModeUTF8); }
+bool Main::InfoBarUTF16_Action() { return infoModeCommand(Views::InfoModeUTF16); }
+
+bool Main::keyboardCommand(int mode)
+{
+    m_view.KeyboardMode = mode;
+    UpdateInfoBar();
+    return false;
+}
+
+bool Main::KeyboardUSEnglish_Action() { return keyboardCommand(0); }
+bool Main::KeyboardGerman_Action() { return keyboardCommand(4); }
+bool Main::KeyboardSpanish_Action() { return keyboardCommand(5); }
+bool Main::KeyboardFrench_Action() { return keyboardCommand(3); }
+bool Main::KeyboardDutch_Action() { return keyboardCommand(2); }
+bool Main::KeyboardBritish_Action() { return keyboardCommand(1); }
+
+bool Main::viewCommand(int mode)
+{
+    // The strip raises ValueChanged, which switches the view.
+    if (m_view.DrawMode != mode)
+        m_tabsCV->Value(mode);
+    return true;
+}
+
+bool Main::ViewCharacterMap_Action() { return viewCommand(DrawModeMap); }
+bool Main::ViewTelescope_Action() { return viewCommand(DrawModeTelescope); }
+bool Main::ViewAlphabet_Action() { return viewCommand(DrawModeSnapshot); }
+
+QString Main::selectedCharacter() const
+{
+    if (!m_encW)
+        throw Platform::NilObjectException("no character table");
+    return m_encW->DisplayValue(m_view.CharIndex());
+}
+
+bool Main::EditCopyPlain_Action()
+{
+    if (m_view.DrawMode == DrawModeMap || m_view.DrawMode == DrawModeTelescope)
+        QGuiApplication::clipboard()->setText(selectedCharacter());
+    return true;
+}
+
+bool Main::EditCopy_Action()
+{
+    if (m_view.DrawMode != DrawModeMap && m_view.DrawMode != DrawModeTelescope)
+        return true;
+    const QString text = selectedCharacter();
+    // The field copies its selection as rich text in the active face plus
+    // the plain text; the size stays the field's own.
+    const QFont face = Platform::InstalledFonts::instance().qfont(m_fonts->ActiveFont());
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{face.family()});
+    if (!face.styleName().isEmpty()) {
+        format.setFontWeight(QFontDatabase::weight(face.family(), face.styleName()));
+        format.setFontItalic(QFontDatabase::italic(face.family(), face.styleName()));
+    }
+    m_copyField->setPlainText(text);
+    QTextCursor cursor(m_copyField->document());
+    cursor.select(QTextCursor::Document);
+    cursor.mergeCharFormat(format);
+    m_copyField->setTextCursor(cursor);
+    m_copyField->copy();
+    return true;
 }

@@ -260,6 +260,7 @@ private:
     bool viewCommand(int mode);
     bool fontMoveCommand(void (FontData::*move)());
     QString selectedCharacter() const;
+    bool selectFaceRow(int first, int count);
     int shownListLeft() const;
     void restoreFrame();
     void storeSubset();

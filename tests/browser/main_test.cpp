@@ -1,6 +1,8 @@
 #include "browser/main.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QDialog>
 #include <QTimer>
 #include <QWheelEvent>
@@ -17,13 +19,18 @@
 
 #include "browser/canvascontrol.h"
 #include "browser/fontlistbox.h"
+#include "browser/printingprefs.h"
 #include "browser/tabcanvas.h"
 #include "fontdata/encodingwrapper.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
 #include "platform/cooperativethread.h"
 #include "platform/dictionary.h"
+#include "platform/exceptions.h"
 #include "platform/installedfonts.h"
+#include "platform/menubar.h"
+#include "platform/menuitem.h"
+#include "platform/menurouter.h"
 #include "platform/textencoding.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
@@ -370,12 +377,12 @@ TEST_F(MainTest, SetFontSelectionSelectsTheActiveFamilysRow)
     finishRender(w);
     EXPECT_EQ(w->renderCount(), renders + 1);
 
-    // A face of an expanded folder: the folder row comes first and is chosen;
+    // A face of an expanded folder: its face row is chosen, not the folder;
     // before any click the active font stays.
     list->setExpanded(0, true);
     w->Fonts()->ActiveFont(QStringLiteral("Arial Bold"));
     MainTestAccess::setFontSelection(w);
-    EXPECT_EQ(list->ListIndex(), 0);
+    EXPECT_EQ(list->nameTag(list->ListIndex()), QStringLiteral("Arial Bold"));
     EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Arial Bold"));
 }
 
@@ -922,4 +929,351 @@ TEST_F(MainViewsTest, PhraseMenuUnderTheSnapshotHeader)
     EXPECT_TRUE(dialogSeen);
     EXPECT_EQ(w->CurrentPhrase(), QStringLiteral("Listen to the local yokel yodel."));
     EXPECT_EQ(w->renderCount(), renders + 1);
+}
+
+// ---- Menu commands and their enabling through a menu bar of the real names
+
+namespace {
+
+using Platform::MenuItem;
+namespace Code = Platform::EncodingCode;
+
+struct EncodingItem {
+    const char* name;
+    std::uint32_t code;
+};
+
+const EncodingItem EncodingItems[] = {
+    {"EncodingUnicode", Code::UTF16},
+    {"EncodingWindowsANSI", Code::WindowsLatin1},
+    {"EncodingLatin1", Code::ISOLatin1},
+    {"EncodingLatin3", Code::ISOLatin3},
+    {"EncodingLatin2", Code::ISOLatin2},
+    {"EncodingLatin4", Code::ISOLatin4},
+    {"EncodingCryllicISO", Code::ISOLatinCyrillic},
+    {"EncodingArabicISO", Code::ISOLatinArabic},
+    {"EncodingGreekISO", Code::ISOLatinGreek},
+    {"EncodingHebrewISO", Code::ISOLatinHebrew},
+    {"EncodingLatin5", Code::ISOLatin5},
+    {"EncodingLatinUSDOS", Code::DOSLatinUS},
+    {"EncodingASCII", Code::ASCII},
+    {"EncodingMacRoman", Code::MacRoman},
+    {"EncodingMacCentEuro", Code::MacCentralEurRoman},
+    {"EncodingMacCyrillic", Code::MacCyrillic},
+    {"EncodingMacArabic", Code::MacArabic},
+    {"EncodingMacGreek", Code::MacGreek},
+    {"EncodingMacHebrew", Code::MacHebrew},
+    {"EncodingMacTurkish", Code::MacTurkish},
+};
+
+const char* const InfoItems[] = {"InfoBarKeyboard", "InfoBarCurrent", "InfoBarUTF8", "InfoBarUTF16"};
+const char* const KeyboardItems[] = {"KeyboardUSEnglish", "KeyboardBritish", "KeyboardDutch",
+                                     "KeyboardFrench", "KeyboardGerman", "KeyboardSpanish"};
+
+// The application's bar as far as the window's commands and enabling use it.
+std::unique_ptr<Platform::MenuBar> makeBar()
+{
+    auto bar = std::make_unique<Platform::MenuBar>();
+    const auto item = [](const char* name, const char* text, const char* shortcut = "", bool autoEnable = true,
+                         MenuItem::Role role = MenuItem::Role::Plain) {
+        return std::make_unique<MenuItem>(QString::fromLatin1(name), QString::fromLatin1(text),
+                                          QString::fromLatin1(shortcut), autoEnable, role);
+    };
+    MenuItem* file = bar->append(item("FileMenu", "&File"));
+    file->append(item("FileClose", "Close Window", "Cmd+W"));
+    file->append(item("FileQuit", "Quit", "Cmd+Q", true, MenuItem::Role::Quit));
+    MenuItem* edit = bar->append(item("EditMenu", "&Edit", "", false));
+    edit->append(item("EditCopy", "&Copy", "Cmd+C", false));
+    edit->append(item("EditCopyPlain", "Copy as Plain Text", "Cmd+Shift+C"));
+    MenuItem* view = bar->append(item("WindowMenu", "&View"));
+    for (const char* name : {"ViewFontList", "ViewCharacterMap", "ViewTelescope", "ViewAlphabet", "ViewPreviousFamily",
+                             "ViewPreviousFont", "ViewNextFont", "ViewNextFamily"})
+        view->append(item(name, name));
+    MenuItem* info = view->append(item("ViewInfoBar", "Info Bar"));
+    for (const char* name : InfoItems)
+        info->append(item(name, name));
+    MenuItem* keyboard = bar->append(item("KeyboardMenu", "&Keyboard"));
+    for (const char* name : KeyboardItems)
+        keyboard->append(item(name, name));
+    MenuItem* encoding = bar->append(item("EncodingMenu", "&Encoding"));
+    int separators = 0;
+    for (const EncodingItem& e : EncodingItems) {
+        if (e.code == Code::WindowsLatin1 || e.code == Code::MacRoman) {
+            encoding->append(item("_Separator", "-"))->setIndex(separators++);
+        }
+        encoding->append(item(e.name, e.name))->setTag(QVariant::fromValue<uint>(e.code));
+    }
+    MenuItem* help = bar->append(item("HelpMenu", "&Help"));
+    help->append(item("HelpAbout", "About", "", true, MenuItem::Role::About));
+    return bar;
+}
+
+// Printer geometry of a page setup without a printer.
+struct FakePageSetup final : PageSetup
+{
+    QWidget** dialogFor = nullptr;
+    QString SetupString() const override { return QStringLiteral("fake"); }
+    void SetSetupString(const QString&) override {}
+    int HorizontalResolution() const override { return 72; }
+    int VerticalResolution() const override { return 72; }
+    int PageLeft() const override { return -20; }
+    int PageTop() const override { return -10; }
+    int PageWidth() const override { return 612; }
+    int PageHeight() const override { return 792; }
+    int Width() const override { return 552; }
+    int Height() const override { return 752; }
+    void ShowDialog(QWidget* window) override { *dialogFor = window; }
+};
+
+} // namespace
+
+class MainMenuTest : public MainViewsTest
+{
+protected:
+    void SetUp() override
+    {
+        MainViewsTest::SetUp();
+        Platform::MenuRouter::reset();
+        m_bar = makeBar();
+        Platform::MenuBar::setApplication(m_bar.get());
+    }
+
+    void TearDown() override
+    {
+        MainViewsTest::TearDown();
+        PrintingPrefs::SetPageFactoryForTesting({});
+        PrintingPrefs::ResetForTesting();
+        Platform::MenuRouter::reset();
+        Platform::MenuBar::setApplication(nullptr);
+        m_bar.reset();
+    }
+
+    MenuItem* item(const char* name) const { return m_bar->lookup(QString::fromLatin1(name)); }
+    // Checked items among names.
+    template <typename Names>
+    QStringList checked(const Names& names) const
+    {
+        QStringList out;
+        for (const auto& name : names)
+            if (item(name)->isChecked())
+                out << QString::fromLatin1(name);
+        return out;
+    }
+
+    std::unique_ptr<Platform::MenuBar> m_bar;
+};
+
+TEST_F(MainMenuTest, CommandsActAndReturnTheirValues)
+{
+    Main* w = make();
+    finishRender(w);
+    QWidget* dialogFor = nullptr;
+    PrintingPrefs::SetPageFactoryForTesting([&] {
+        auto page = std::make_unique<FakePageSetup>();
+        page->dialogFor = &dialogFor;
+        return page;
+    });
+
+    // Encodings: each makes its table current from the first row and rebuilds the map.
+    for (const EncodingItem& e : EncodingItems) {
+        SCOPED_TRACE(e.name);
+        MainTestAccess::setMapRow(w, 3);
+        EXPECT_TRUE(Platform::MenuRouter::dispatch(QString::fromLatin1(e.name)));
+        EXPECT_EQ(w->EncW()->Encoding(), e.code);
+        EXPECT_EQ(w->scrollYValue(0), 0);
+        EXPECT_TRUE(w->refreshCMap());
+        finishRender(w);
+    }
+
+    // Info-bar modes are stored at once; keyboard layouts only change the window.
+    for (int mode = 3; mode >= 0; --mode) {
+        EXPECT_TRUE(Platform::MenuRouter::dispatch(QString::fromLatin1(InfoItems[mode])));
+        EXPECT_EQ(w->infoMode(), mode);
+        EXPECT_EQ(BPrefs::Value(PrefInfoMode).toInt32(), mode);
+    }
+    for (int mode = 5; mode >= 0; --mode) {
+        EXPECT_FALSE(Platform::MenuRouter::dispatch(QString::fromLatin1(KeyboardItems[mode])));
+        EXPECT_EQ(w->keyboardMode(), mode);
+    }
+    EXPECT_FALSE(BPrefs::HasKey(PrefKeyboardMode));
+
+    // View items go through the tab strip; the current view's item does nothing.
+    const int renders = w->renderCount();
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("ViewCharacterMap")));
+    EXPECT_EQ(w->renderCount(), renders);
+    EXPECT_FALSE(w->GPort()->isRunning());
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("ViewAlphabet")));
+    EXPECT_EQ(w->drawMode(), Main::DrawModeSnapshot);
+    EXPECT_EQ(w->TabsCV()->ActiveTab(), Main::DrawModeSnapshot);
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("ViewTelescope")));
+    EXPECT_EQ(w->drawMode(), Main::DrawModeTelescope);
+    finishRender(w);
+
+    // Page setup shows its dialog for this window and keeps the margins.
+    EXPECT_FALSE(Platform::MenuRouter::dispatch(QStringLiteral("FilePageSetup")));
+    EXPECT_EQ(dialogFor, w);
+    EXPECT_EQ(PrintingPrefs::Margins()[3], 40.0);
+    EXPECT_FALSE(Platform::MenuRouter::dispatch(QStringLiteral("FilePrintPreview")));
+
+    // Close: the platform's close of this window.
+    Platform::setQuitting(true);
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("FileClose")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(m_window.isNull());
+}
+
+TEST_F(MainMenuTest, AccessorsFindItemsByNameAndClass)
+{
+    Main* w = make();
+    EXPECT_EQ(w->EditCopy(), item("EditCopy"));
+    EXPECT_EQ(w->MenuItemNamed(QStringLiteral("HelpAbout")), item("HelpAbout"));
+    EXPECT_EQ(w->Separator(1), m_bar->lookup(QStringLiteral("_Separator"), 1));
+    EXPECT_NE(w->Separator(1), w->Separator(0));
+    EXPECT_EQ(w->MenuItemNamed(QStringLiteral("UntitledMenu4")), nullptr);
+    EXPECT_EQ(w->MenuItemNamed(QStringLiteral("FileQuit")), item("FileQuit"));
+
+    // No bar, or an item of another class than its name stands for.
+    Platform::MenuBar::setApplication(nullptr);
+    EXPECT_THROW(w->EncodingMenu(), Platform::NilObjectException);
+    auto plainBar = std::make_unique<Platform::MenuBar>();
+    plainBar->append(std::make_unique<MenuItem>(QStringLiteral("FileQuit"), QStringLiteral("Quit")));
+    Platform::MenuBar::setApplication(plainBar.get());
+    EXPECT_THROW(w->MenuItemNamed(QStringLiteral("FileQuit")), Platform::IllegalCastException);
+    Platform::MenuBar::setApplication(m_bar.get());
+}
+
+TEST_F(MainMenuTest, EnablingSetsCopyAndTheCheckMarks)
+{
+    Main* w = make();
+    finishRender(w);
+    m_bar->refresh();
+    EXPECT_TRUE(item("EditCopy")->isEnabled());
+    EXPECT_TRUE(item("EditCopyPlain")->isEnabled());
+    EXPECT_EQ(checked(std::vector<const char*>{"EncodingMacRoman", "EncodingUnicode", "EncodingLatin1"}),
+              QStringList{QStringLiteral("EncodingMacRoman")});
+    EXPECT_EQ(checked(InfoItems), QStringList{QStringLiteral("InfoBarKeyboard")});
+    EXPECT_EQ(checked(KeyboardItems), QStringList{QStringLiteral("KeyboardUSEnglish")});
+
+    // Marks move at the next update, never before.
+    Platform::MenuRouter::dispatch(QStringLiteral("EncodingUnicode"));
+    Platform::MenuRouter::dispatch(QStringLiteral("InfoBarUTF8"));
+    Platform::MenuRouter::dispatch(QStringLiteral("KeyboardSpanish"));
+    EXPECT_TRUE(item("EncodingMacRoman")->isChecked());
+    m_bar->refresh();
+    int encodingMarks = 0;
+    for (const EncodingItem& e : EncodingItems)
+        encodingMarks += item(e.name)->isChecked() ? 1 : 0;
+    EXPECT_EQ(encodingMarks, 1);
+    EXPECT_TRUE(item("EncodingUnicode")->isChecked());
+    EXPECT_FALSE(m_bar->lookup(QStringLiteral("_Separator"), 0)->isChecked());
+    EXPECT_EQ(checked(InfoItems), QStringList{QStringLiteral("InfoBarUTF8")});
+    EXPECT_EQ(checked(KeyboardItems), QStringList{QStringLiteral("KeyboardSpanish")});
+
+    // The snapshot cannot copy with styles; the plain copy stays enabled.
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewAlphabet"));
+    m_bar->refresh();
+    EXPECT_FALSE(item("EditCopy")->isEnabled());
+    EXPECT_TRUE(item("EditCopyPlain")->isEnabled());
+    finishRender(w);
+}
+
+TEST_F(MainMenuTest, StoredModesOutsideTheirRangesCheckNothing)
+{
+    BPrefs::SetValue(PrefInfoMode, 7);
+    BPrefs::SetValue(PrefKeyboardMode, 9);
+    Main* w = make();
+    finishRender(w);
+    m_bar->refresh();
+    EXPECT_TRUE(checked(InfoItems).isEmpty());
+    EXPECT_TRUE(checked(KeyboardItems).isEmpty());
+}
+
+TEST_F(MainMenuTest, CopyShortcutsWorkWithoutOpeningAMenu)
+{
+    Main* w = makeReal();
+    if (!w)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    w->Fonts()->ActiveFont(QStringLiteral("DejaVu Sans Bold"));
+    w->show();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    // "A" in Mac OS Roman.
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(1 * 20 + 10, 4 * 20 + 10));
+    finishRender(w);
+
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    // The item starts disabled (auto-enable off): the enabling before the
+    // shortcut must turn it on.
+    item("EditCopy")->setEnabled(false);
+    QTest::keyClick(w->ContentCV(), Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* styled = clipboard->mimeData();
+    ASSERT_NE(styled, nullptr);
+    EXPECT_EQ(styled->text(), QStringLiteral("A"));
+    ASSERT_TRUE(styled->hasHtml());
+    EXPECT_TRUE(styled->html().contains(QStringLiteral("DejaVu Sans"))) << styled->html().toStdString();
+    EXPECT_TRUE(styled->html().contains(QStringLiteral("font-weight:700"))) << styled->html().toStdString();
+    EXPECT_FALSE(styled->html().contains(QStringLiteral("font-size:20"))); // not the canvas's size
+
+    QTest::keyClick(w->ContentCV(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(clipboard->text(), QStringLiteral("A"));
+    EXPECT_FALSE(clipboard->mimeData()->hasHtml());
+
+    // In the snapshot neither copy changes the clipboard.
+    w->TabsCV()->Value(Main::DrawModeSnapshot);
+    finishRender(w);
+    clipboard->setText(QStringLiteral("kept"));
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopyPlain")));
+    EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopy")));
+    EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
+}
+
+TEST_F(MainMenuTest, FontListToggleRestoresTheSplitter)
+{
+    Main* w = make();
+    w->resize(800, w->height());
+    w->centralWidget()->resize(800, w->contentHeight());
+    QCoreApplication::processEvents();
+    ASSERT_GE(w->contentWidth() / 3, 200);
+    w->ResizeCntl()->move(200, 0);
+    MainTestAccess::reposition(w);
+
+    EXPECT_FALSE(Platform::MenuRouter::dispatch(QStringLiteral("ViewFontList")));
+    EXPECT_EQ(w->ResizeCntl()->x(), 0);
+    EXPECT_TRUE(w->FontLB()->isHidden());
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewFontList"));
+    EXPECT_EQ(w->ResizeCntl()->x(), 200);
+    EXPECT_FALSE(w->FontLB()->isHidden());
+
+    // A layout made while hidden records 0: the list comes back at 124.
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewFontList"));
+    MainTestAccess::reposition(w);
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewFontList"));
+    EXPECT_EQ(w->ResizeCntl()->x(), 124);
+}
+
+TEST_F(MainMenuTest, FontMovesSelectTheFaceRowInAnOpenFolder)
+{
+    Main* w = make();
+    finishRender(w);
+    FontListBox* list = w->FontLB();
+    w->Fonts()->ActiveFont(QStringLiteral("Arial"));
+    list->setExpanded(0, true);
+    // The user has clicked in the list: selecting a row changes the font.
+    w->FontLB_CellClick(0);
+
+    EXPECT_FALSE(Platform::MenuRouter::dispatch(QStringLiteral("ViewNextFont")));
+    const QString next = w->Fonts()->ActiveFont();
+    EXPECT_NE(next, QStringLiteral("Arial"));
+    EXPECT_EQ(list->nameTag(list->ListIndex()), next);
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewPreviousFont"));
+    EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Arial"));
+    EXPECT_EQ(list->nameTag(list->ListIndex()), QStringLiteral("Arial"));
+
+    // Families wrap around at both ends.
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewPreviousFamily"));
+    EXPECT_EQ(w->Fonts()->ActiveFont(), QStringLiteral("Zapfino"));
+    Platform::MenuRouter::dispatch(QStringLiteral("ViewNextFamily"));
+    EXPECT_EQ(w->Fonts()->ActiveFamily().get(), w->Fonts()->FFamilies[0].get());
+    finishRender(w);
 }
