@@ -855,6 +855,33 @@ TEST_F(MainViewsTest, RendersEachViewOfAnInstalledFontFromItsInput)
     EXPECT_GT(inkIn(w->ContentCV()->picture(), QRect(0, 40, 320, 80)), 100);
 }
 
+TEST_F(MainViewsTest, ACanvasResizeRestartsOnceAndPaintsNeverDo)
+{
+    Main* w = make();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    finishRender(w);
+    QCoreApplication::processEvents();
+    finishRender(w);
+    const int renders = w->renderCount();
+
+    // A burst of resizes gives one run at the final size.
+    w->resize(w->width() + 40, w->height() + 30);
+    w->resize(w->width() + 20, w->height() + 10);
+    QCoreApplication::processEvents();
+    finishRender(w);
+    EXPECT_EQ(w->renderCount(), renders + 1);
+    EXPECT_EQ(w->ContentCV()->picture().size(), w->ContentCV()->size());
+
+    // Showing the new picture repaints the canvas, which renders nothing more.
+    for (int i = 0; i < 3; ++i) {
+        w->ContentCV()->repaint();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(w->GPort()->isRunning());
+    EXPECT_EQ(w->renderCount(), renders + 1);
+}
+
 TEST_F(MainViewsTest, WheelAndScrollBarMoveTheMap)
 {
     Main* w = make();
