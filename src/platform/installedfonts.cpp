@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QFontDatabase>
 #include <QHash>
 #include <QSet>
 
@@ -55,9 +56,24 @@ QFont InstalledFonts::qfont(const QString& fullName) const
     const InstalledFace* f = face(fullName);
     if (!f)
         return QFont(fullName);
-    QFont font(f->family);
+    QFont font(qtFamily(*f));
     font.setStyleName(f->style);
     return font;
+}
+
+QString InstalledFonts::qtFamily(const InstalledFace& face)
+{
+    // A family installed by several foundries (as Type 1 and as OpenType,
+    // say) is several families to Qt, told apart by a " [foundry]" suffix,
+    // each holding only some of the styles, and the bare name picks any one
+    // of them: name the one that has ours.
+    const QString prefix = face.family + QLatin1String(" [");
+    const QStringList families = QFontDatabase::families();
+    for (const QString& candidate : families) {
+        if (candidate.startsWith(prefix) && QFontDatabase::styles(candidate).contains(face.style))
+            return candidate;
+    }
+    return face.family;
 }
 
 std::vector<InstalledFace> InstalledFonts::readFontconfig()

@@ -54,6 +54,9 @@ public:
     // of that family name (Qt then picks its own match).
     QFont qfont(const QString& fullName) const;
 
+    // The family name under which Qt knows this face.
+    static QString qtFamily(const InstalledFace& face);
+
     // Builds the list from fontconfig now (used by instance()).
     static std::vector<InstalledFace> readFontconfig();
 

@@ -40,7 +40,12 @@ TEST(InstalledFonts, EveryNameDrawsExactlyItsFace)
     for (const Platform::InstalledFace& face : fonts.faces()) {
         SCOPED_TRACE(face.fullName.toStdString());
         const QFontInfo info(fonts.qfont(face.fullName));
-        EXPECT_EQ(info.family(), face.family);
+        // Qt tells apart one family installed by several foundries (say as
+        // Type 1 and as OpenType) by a "[foundry]" suffix; the face is the same.
+        QString family = info.family();
+        if (family.endsWith(QLatin1Char(']')) && family.contains(QLatin1String(" [")))
+            family.truncate(family.lastIndexOf(QLatin1String(" [")));
+        EXPECT_EQ(family, face.family);
         EXPECT_EQ(info.styleName(), face.style);
     }
 }
