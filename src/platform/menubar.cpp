@@ -45,6 +45,12 @@ QMenuBar* MenuBar::createWidget(QWidget* window) const
 {
     auto* widget = new QMenuBar(window);
     widget->setObjectName(QStringLiteral("MenuBar"));
+    // A menu's title must be enabled before anything opens it: enabling runs
+    // when a menu is about to show, which a disabled title never is.
+    forEachItem([](MenuItem& item) {
+        if (item.count() > 0)
+            item.setEnabled(true);
+    });
     for (int i = 0; i < count(); ++i)
         widget->addAction(child(i)->action());
     return widget;

@@ -214,6 +214,10 @@ TEST(MainMenu, EachWindowGetsItsOwnBarOverTheSharedActions)
     ASSERT_EQ(a->actions().size(), 6);
     EXPECT_EQ(a->actions(), b->actions());
     EXPECT_EQ(a->actions().at(2)->menu<QMenu*>(), MainMenu::instance()->lookup("WindowMenu")->menu());
+    // Enabling runs as a menu opens, so every title must be enabled already:
+    // File, Edit and View are not auto-enabled.
+    for (QAction* title : a->actions())
+        EXPECT_TRUE(title->isEnabled()) << title->text().toStdString();
 }
 
 } // namespace
