@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QRect>
 #include <QScrollBar>
 #include <QTemporaryDir>
 
@@ -39,6 +40,7 @@
 #include "browser/canvascontrol.h"
 #include "browser/fontlistbox.h"
 #include "browser/views.h"
+#include "fontdata/encodingwrapper.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
 #include "platform/cooperativethread.h"
@@ -322,6 +324,7 @@ public:
     int runsStarted() const { return m_runsStarted; }
     int runsStopped() const { return m_runsStopped; }
     int restChecks() const { return m_restChecks; }
+    int edgeTolerated() const { return m_edgeTolerated; }
 
 private:
     void violation(const QString& what)
@@ -362,9 +365,30 @@ private:
             StressRun* run;
             ~End() { run->m_inRun = false; }
         } end{this};
+        const QString rendered = signature(w);
         w->GPort_Run();
         if (w->stopThread())
             ++m_runsStopped;
+        else
+            m_publishedSignature = rendered;
+    }
+
+    // What a run's picture depends on. The snapshot's scroll state is left
+    // out: the run itself sets it, and the picture's offset is checked apart.
+    static QString signature(const Main* w)
+    {
+        const Views::ViewState& st = w->viewState();
+        return QStringLiteral("view %1, index %2, cell %3,%4, map row %5, table %6, font %7, size %8x%9, phrase \"%10\"")
+            .arg(st.DrawMode)
+            .arg(st.CharIndex())
+            .arg(st.CellX)
+            .arg(st.CellY)
+            .arg(st.ScrollYValue[0])
+            .arg(st.EncW ? st.EncW->Name() : QString())
+            .arg(w->Fonts()->ActiveFont())
+            .arg(w->ContentCV()->width())
+            .arg(w->ContentCV()->height())
+            .arg(st.CurrentPhrase);
     }
 
     void rendererYield()
@@ -569,9 +593,19 @@ private:
                           .arg(host.shown.width())
                           .arg(host.shown.height()));
         } else if (published.convertToFormat(QImage::Format_RGB32) != host.shown.convertToFormat(QImage::Format_RGB32)) {
-            violation(QStringLiteral("published picture differs from a fresh rendering in %1 pixels (view %2)")
-                          .arg(differingPixels(published, host.shown))
-                          .arg(w->drawMode()));
+            // Qt draws large glyphs from outlines of a FreeType face shared
+            // by every size, and the size it was last set to shifts their
+            // anti-aliased edges a little. Such a picture still counts as
+            // current when the last run rendered this very state and every
+            // difference is an edge within a pixel of its match.
+            const QString current = signature(w);
+            if (current == m_publishedSignature && sameUpToEdges(published, host.shown)) {
+                ++m_edgeTolerated;
+            } else {
+                violation(QStringLiteral("published picture differs from a fresh rendering in %1; shown: %2; now: %3")
+                              .arg(differingPixels(published, host.shown), m_publishedSignature, current));
+                dump(published, host.shown);
+            }
         }
         if (w->ContentCV()->pictureY() != host.shownY)
             violation(QStringLiteral("picture shown at y %1, fresh at %2").arg(w->ContentCV()->pictureY()).arg(host.shownY));
@@ -590,18 +624,72 @@ private:
                           .arg(w->scrollYMax(mode)));
     }
 
-    static int differingPixels(const QImage& a, const QImage& b)
+    // GLYVORA_STRESS_DUMP=<folder> keeps both pictures of a mismatch.
+    void dump(const QImage& published, const QImage& fresh) const
+    {
+        const QString folder = qEnvironmentVariable("GLYVORA_STRESS_DUMP");
+        if (folder.isEmpty())
+            return;
+        const QString stem = QStringLiteral("%1/seed%2-").arg(folder).arg(m_seed);
+        published.save(stem + QStringLiteral("published.png"));
+        fresh.save(stem + QStringLiteral("fresh.png"));
+    }
+
+    // Every pixel that differs finds a close colour within one pixel in the
+    // other picture, both ways: anti-aliasing moved, nothing else did.
+    static bool sameUpToEdges(const QImage& a, const QImage& b)
+    {
+        const QImage x = a.convertToFormat(QImage::Format_RGB32);
+        const QImage y = b.convertToFormat(QImage::Format_RGB32);
+        const auto near = [](QRgb p, QRgb q) {
+            constexpr int Tolerance = 64;
+            return std::abs(qRed(p) - qRed(q)) <= Tolerance && std::abs(qGreen(p) - qGreen(q)) <= Tolerance
+                && std::abs(qBlue(p) - qBlue(q)) <= Tolerance;
+        };
+        const auto matchedNearby = [&](const QImage& from, const QImage& in, int col, int row) {
+            const QRgb p = from.pixel(col, row);
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int c = col + dx;
+                    const int r = row + dy;
+                    if (c >= 0 && r >= 0 && c < in.width() && r < in.height() && near(p, in.pixel(c, r)))
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (int row = 0; row < x.height(); ++row) {
+            for (int col = 0; col < x.width(); ++col) {
+                if (x.pixel(col, row) == y.pixel(col, row))
+                    continue;
+                if (!matchedNearby(x, y, col, row) || !matchedNearby(y, x, col, row))
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    // How many pixels differ, and where.
+    static QString differingPixels(const QImage& a, const QImage& b)
     {
         const QImage x = a.convertToFormat(QImage::Format_RGB32);
         const QImage y = b.convertToFormat(QImage::Format_RGB32);
         int count = 0;
+        QRect area;
         for (int row = 0; row < x.height(); ++row) {
             for (int col = 0; col < x.width(); ++col) {
-                if (x.pixel(col, row) != y.pixel(col, row))
+                if (x.pixel(col, row) != y.pixel(col, row)) {
                     ++count;
+                    area |= QRect(col, row, 1, 1);
+                }
             }
         }
-        return count;
+        return QStringLiteral("%1 pixels within %2,%3 %4x%5")
+            .arg(count)
+            .arg(area.x())
+            .arg(area.y())
+            .arg(area.width())
+            .arg(area.height());
     }
 
     const unsigned long long m_seed;
@@ -615,6 +703,9 @@ private:
     int m_runsStopped = 0;
     int m_yieldsSinceStop = 0;
     int m_restChecks = 0;
+    int m_edgeTolerated = 0;
+    // What the last run that published had rendered.
+    QString m_publishedSignature;
 
     QString m_lastMenuChoice;
     std::deque<QString> m_recent;
@@ -684,14 +775,17 @@ TEST_F(RenderStress, RandomActionsKeepTheRestartProtocolAndEndOnAFreshPicture)
         const int done = run.replay(actions);
         total += done;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        std::printf("render stress: seed %llu, %d actions, %d runs (%d stopped), %d pictures checked, %lld ms\n",
-                    seed, done, run.runsStarted(), run.runsStopped(), run.restChecks(),
+        std::printf("render stress: seed %llu, %d actions, %d runs (%d stopped), %d pictures checked (%d within "
+                    "glyph-edge tolerance), %lld ms\n",
+                    seed, done, run.runsStarted(), run.runsStopped(), run.restChecks(), run.edgeTolerated(),
                     static_cast<long long>(ms.count()));
         EXPECT_TRUE(run.violations().isEmpty())
             << run.violations().join(QStringLiteral("\n")).toStdString() << "\nafter the actions:\n  "
             << run.recentActions().toStdString();
-        // Most restarts must have met a run under way, or nothing was stressed.
-        EXPECT_GT(run.runsStopped(), done / 50);
+        // Enough restarts must have met a run under way, or nothing was stressed.
+        if (run.violations().isEmpty()) {
+            EXPECT_GT(run.runsStopped(), done / 50);
+        }
     }
     std::printf("render stress: %d actions replayed in all\n", total);
 }
