@@ -41,17 +41,6 @@ struct MapFixture
     }
 };
 
-// Steps the rebuild: the hook runs `atYield` with the count of yields so far.
-struct YieldScript
-{
-    explicit YieldScript(std::function<void(int)> atYield)
-    {
-        Views::setYieldHookForTest([this, atYield] { atYield(++count); });
-    }
-    ~YieldScript() { Views::setYieldHookForTest({}); }
-    int count = 0;
-};
-
 } // namespace
 
 TEST(MapView, GeometryFollowsThePictureSize)

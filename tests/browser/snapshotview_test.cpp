@@ -34,16 +34,6 @@ const QStringList kDejaVuSans = {
     QStringLiteral("DejaVu Sans Oblique"), QStringLiteral("DejaVu Sans Bold Oblique"),
 };
 
-struct YieldScript
-{
-    explicit YieldScript(std::function<void(int)> atYield)
-    {
-        Views::setYieldHookForTest([this, atYield] { atYield(++count); });
-    }
-    ~YieldScript() { Views::setYieldHookForTest({}); }
-    int count = 0;
-};
-
 } // namespace
 
 TEST(SnapshotView, SizesFollowTheCanvasWidth)

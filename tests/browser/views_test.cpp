@@ -34,16 +34,6 @@ struct RunFixture
     }
 };
 
-struct YieldScript
-{
-    explicit YieldScript(std::function<void(int)> atYield)
-    {
-        Views::setYieldHookForTest([this, atYield] { atYield(++count); });
-    }
-    ~YieldScript() { Views::setYieldHookForTest({}); }
-    int count = 0;
-};
-
 } // namespace
 
 TEST(GPortRun, BeforeTheWindowIsBuiltNothingHappens)

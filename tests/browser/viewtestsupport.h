@@ -4,6 +4,7 @@
 // the window, small character tables, and a settings store and text tables
 // kept away from the user's files.
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -120,6 +121,18 @@ inline std::unique_ptr<FontData> catalogue(const QStringList& names)
         fonts->ActiveFont(names.first());
     return fonts;
 }
+
+// Steps a view's rebuild: while it lives, each yield of the rendering runs
+// `atYield` with the count of yields so far.
+struct YieldScript
+{
+    explicit YieldScript(std::function<void(int)> atYield)
+    {
+        Views::setYieldHookForTest([this, atYield] { atYield(++count); });
+    }
+    ~YieldScript() { Views::setYieldHookForTest({}); }
+    int count = 0;
+};
 
 // Counts dark pixels (glyph ink) inside a rectangle of a picture.
 inline int inkIn(const QImage& image, const QRect& r, int threshold = 128)
