@@ -3,16 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QHostAddress>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QKeyEvent>
 #include <QTimer>
@@ -27,82 +23,12 @@
 #include "prefs/bdictionary.h"
 #include "prefs/bprefs.h"
 #include "prefs/prefkeys.h"
+#include "testhttpserver.h"
 
 namespace {
 
 const QColor Black(0, 0, 0);
 const QColor DarkRed(0xAA, 0, 0);
-
-// A server on 127.0.0.1 that keeps each request's connection open until the
-// test answers it, so replies can come at any chosen moment.
-class HeldReplyServer final : public QObject
-{
-public:
-    HeldReplyServer()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                m_buffer.clear();
-                connect(s, &QTcpSocket::readyRead, this, [this, s] { read(s); });
-            }
-        });
-    }
-
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-
-    // Answers the last complete request and closes its connection.
-    void answer(const QByteArray& reply)
-    {
-        if (!m_pending)
-            return;
-        m_pending->write(reply);
-        m_pending->disconnectFromHost();
-    }
-
-    QByteArray request;  // the last complete request
-    int requests = 0;
-
-private:
-    void read(QTcpSocket* s)
-    {
-        m_buffer += s->readAll();
-        const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-        if (end < 0)
-            return;
-        qsizetype length = 0;
-        for (const QByteArray& line : m_buffer.left(end).split('\n'))
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        if (m_buffer.size() < end + 4 + length)
-            return;
-        request = m_buffer;
-        m_buffer.clear();
-        ++requests;
-        m_pending = s;
-    }
-
-    QTcpServer m_server;
-    QPointer<QTcpSocket> m_pending;
-    QByteArray m_buffer;
-};
-
-bool waitFor(const std::function<bool()>& condition, int limitMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void settle()
-{
-    waitFor([] { return false; }, 150);
-}
 
 // The form fields of a captured request, unescaped.
 QMap<QByteArray, QByteArray> formFields(const QByteArray& request)
@@ -124,6 +50,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
+        m_server.mode = TestHttpServer::Mode::NeverAnswer;
+        ASSERT_TRUE(m_server.listen());
         m_savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
         BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("prefs")));
@@ -186,7 +114,7 @@ protected:
 
     QTemporaryDir m_dir;
     QByteArray m_savedConfig;
-    HeldReplyServer m_server;
+    TestHttpServer m_server;
     std::int64_t m_now = 1'000'000;
 };
 
@@ -491,11 +419,7 @@ TEST_F(FeedbackTest, CancelWithdrawsTheRequest)
 
 TEST_F(FeedbackTest, ConnectionErrorIsShownAndTheNextTickEnablesTheForm)
 {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 closed = probe.serverPort();
-    probe.close();
-    Apv::SetAppWebSite(QStringLiteral("http://127.0.0.1:%1").arg(closed));
+    Apv::SetAppWebSite(QStringLiteral("http://127.0.0.1:%1").arg(closedPort()));
 
     fillValid();
     form()->SubmitPB_Action();

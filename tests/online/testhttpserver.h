@@ -22,7 +22,7 @@ public:
     enum class Mode {
         ReplyAndClose,      // send the reply, then close
         ReplyAndKeepOpen,   // send the reply and leave the connection open
-        NeverAnswer,        // read the request, send nothing, keep it open
+        NeverAnswer,        // read the request, send nothing, keep it open (see answer())
         CloseWithoutReply,  // read the request, then close with nothing sent
     };
 
@@ -64,6 +64,16 @@ public:
             m_connection->disconnectFromHost();
     }
 
+    // Answers the last complete request and closes its connection, so a
+    // reply can come at any moment the test chooses.
+    void answer(const QByteArray& reply)
+    {
+        if (!m_requestConnection)
+            return;
+        m_requestConnection->write(reply);
+        m_requestConnection->disconnectFromHost();
+    }
+
     Mode mode = Mode::ReplyAndClose;
     QByteArray reply = "HTTP/1.0 200 OK\r\n\r\n";
     QByteArray request;  // the last complete request
@@ -96,6 +106,7 @@ private:
         request = m_buffer;
         m_buffer.clear();
         ++requests;
+        m_requestConnection = socket;
         switch (mode) {
         case Mode::ReplyAndClose:
             socket->write(reply);
@@ -115,6 +126,7 @@ private:
     bool m_tls = false;
     QTcpServer* m_server = nullptr;
     QPointer<QTcpSocket> m_connection;
+    QPointer<QTcpSocket> m_requestConnection;  // where the last complete request came from
     QByteArray m_buffer;
 };
 
