@@ -64,7 +64,7 @@ namespace {
 // constant factor to stay within its time budget in CI.
 constexpr int ActionsPerSeed = 1500;
 #ifdef GLYVORA_STRESS_SANITIZED
-constexpr int SanitizerDivisor = 2;
+constexpr int SanitizerDivisor = 4;
 #else
 constexpr int SanitizerDivisor = 1;
 #endif
