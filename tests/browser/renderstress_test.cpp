@@ -770,12 +770,15 @@ TEST_F(RenderStress, RandomActionsKeepTheRestartProtocolAndEndOnAFreshPicture)
     for (const unsigned long long seed : seeds) {
         SCOPED_TRACE(testing::Message() << "replay with GLYVORA_STRESS_SEED=" << seed
                                         << " GLYVORA_STRESS_ACTIONS=" << actions);
+        // Named up front, so that a sanitizer's abort mid-seed shows which one.
+        std::printf("render stress: seed %llu, %d actions\n", seed, actions);
+        std::fflush(stdout);
         const auto started = std::chrono::steady_clock::now();
         StressRun run(seed, watchdog);
         const int done = run.replay(actions);
         total += done;
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        std::printf("render stress: seed %llu, %d actions, %d runs (%d stopped), %d pictures checked (%d within "
+        std::printf("render stress: seed %llu replayed %d actions, %d runs (%d stopped), %d pictures checked (%d within "
                     "glyph-edge tolerance), %lld ms\n",
                     seed, done, run.runsStarted(), run.runsStopped(), run.restChecks(), run.edgeTolerated(),
                     static_cast<long long>(ms.count()));
