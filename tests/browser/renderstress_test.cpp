@@ -785,8 +785,9 @@ TEST_F(RenderStress, RandomActionsKeepTheRestartProtocolAndEndOnAFreshPicture)
         EXPECT_TRUE(run.violations().isEmpty())
             << run.violations().join(QStringLiteral("\n")).toStdString() << "\nafter the actions:\n  "
             << run.recentActions().toStdString();
-        // Enough restarts must have met a run under way, or nothing was stressed.
-        if (run.violations().isEmpty()) {
+        // Enough restarts must have met a run under way, or nothing was
+        // stressed; a short replay may meet none.
+        if (run.violations().isEmpty() && done >= 200) {
             EXPECT_GT(run.runsStopped(), done / 50);
         }
     }
