@@ -56,7 +56,11 @@ QFont InstalledFonts::qfont(const QString& fullName) const
     const InstalledFace* f = face(fullName);
     if (!f)
         return QFont(fullName);
-    QFont font(qtFamily(*f));
+    // Finding the foundry's family walks Qt's whole family list: once a face.
+    auto known = m_qtFamilies.constFind(f->fullName);
+    if (known == m_qtFamilies.cend())
+        known = m_qtFamilies.insert(f->fullName, qtFamily(*f));
+    QFont font(*known);
     font.setStyleName(f->style);
     return font;
 }

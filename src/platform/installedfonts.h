@@ -65,6 +65,8 @@ private:
     std::vector<InstalledFace> m_faces;
     // Case-folded full name to its index in m_faces.
     QHash<QString, size_t> m_index;
+    // Full name to the family name Qt draws it under, filled on first use.
+    mutable QHash<QString, QString> m_qtFamilies;
 };
 
 } // namespace Platform
