@@ -3,8 +3,8 @@
 
   UnicodeLC          character names from Debian's unicode-data (UnicodeData.txt,
                      NameAliases.txt and Jamo.txt in /usr/share/unicode)
-  musenglish ...     key combinations of the Mac variants of the xkb layouts,
-                     read with libxkbcommon by tools/keyboardtables.cpp
+  musenglish ...     key combinations of the six Mac layouts, from the Unicode
+                     CLDR descriptions in tools/keyboards/ (tools/keyboardtables.py)
   windalt            Windows Alt-key codes of code pages 1252 and 437
 
 Each line is four upper-case hex digits, a space, the value and LF. A lookup
@@ -16,13 +16,11 @@ Usage: python3 tools/maketexttables.py [output folder, default Resources]
 """
 import os
 import re
-import subprocess
 import sys
-import tempfile
+
+import keyboardtables
 
 UNICODE_DIR = '/usr/share/unicode'
-KEYBOARDS = [('musenglish', 'us'), ('mukenglish', 'gb'), ('mdutch', 'nl'),
-             ('mfrench', 'fr'), ('mgerman', 'de'), ('mspanish', 'es')]
 KEY = re.compile(rb'(?=([0-9A-F]{4}))')
 
 # The Hangul syllable name algorithm's short Jamo names come from Jamo.txt.
@@ -90,15 +88,6 @@ def unicode_names():
     return {c: n.lower().encode('ascii') for c, n in names.items()}
 
 
-def keyboard(layout, tool):
-    out = subprocess.run([tool, layout], check=True, capture_output=True).stdout
-    entries = {}
-    for line in out.split(b'\n'):
-        if line:
-            entries[int(line[:4], 16)] = line[5:]
-    return entries
-
-
 def windows_alt():
     entries = {}
     # Code page 437 first, so that the Windows Latin 1 code wins where a
@@ -149,14 +138,8 @@ def check(text):
 def main():
     out_dir = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), '..', 'Resources')
     tables = {'UnicodeLC': unicode_names(), 'windalt': windows_alt()}
-    with tempfile.TemporaryDirectory() as tmp:
-        tool = os.path.join(tmp, 'keyboardtables')
-        flags = subprocess.run(['pkg-config', '--cflags', '--libs', 'xkbcommon', 'icu-uc'],
-                               check=True, capture_output=True, text=True).stdout.split()
-        subprocess.run(['c++', '-std=c++20', '-O1', '-o', tool,
-                        os.path.join(os.path.dirname(__file__), 'keyboardtables.cpp')] + flags, check=True)
-        for name, layout in KEYBOARDS:
-            tables[name] = keyboard(layout, tool)
+    for name, layout in keyboardtables.LAYOUTS:
+        tables[name] = keyboardtables.combinations(os.path.join(keyboardtables.KEYBOARD_DIR, layout))
     for name, entries in tables.items():
         text = arrange(entries)
         check(text)

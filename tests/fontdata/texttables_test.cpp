@@ -177,3 +177,67 @@ TEST(TextTables, ShippedFilesHoldTheExpectedEntries)
     for (const auto table : {&mukenglish, &mdutch, &mspanish})
         EXPECT_FALSE(table().isEmpty());
 }
+
+// Combinations read from the Mac layouts' CLDR descriptions (tools/keyboards):
+// a direct key before a dead key, then the fewest modifiers; keys named by
+// what they type alone.
+TEST(TextTables, ShippedKeyboardTablesGiveTheMacLayoutsCombinations)
+{
+    const ResourceFolder folder(QStringLiteral(GLYVORA_SOURCE_DIR "/Resources"));
+    struct Case {
+        Accessor table;
+        const char* key;
+        std::optional<QByteArray> value;
+    };
+    const Case cases[] = {
+        {&musenglish, "00E9", "Option-E, then E"},
+        {&musenglish, "00C1", "Option-Shift-Y"},
+        {&musenglish, "00B4", "Option-Shift-E"}, // typed at once, before Option-E, then Space
+        {&musenglish, "02C7", "Option-Shift-T"},
+        {&musenglish, "20AC", "Option-Shift-2"},
+        {&musenglish, "00A0", "Option-Space"},
+        {&musenglish, "007E", "Shift-`"},
+        {&musenglish, "0107", std::nullopt}, // the acute dead key takes vowels only
+        {&mukenglish, "00A9", "Option-G"},
+        {&mukenglish, "00E9", "Option-E, then E"},
+        {&mukenglish, "00B4", "Option-E, then Space"},
+        {&mukenglish, "00A3", "Shift-3"},
+        {&mukenglish, "0023", "Option-3"},
+        {&mukenglish, "20AC", "Option-2"},
+        {&mukenglish, "005E", "Shift-6"}, // not the Option-I dead key
+        {&mdutch, "0023", "Shift-3"},
+        {&mdutch, "00A3", "Option-3"},
+        {&mdutch, "00EB", "Option-U, then E"},
+        {&mfrench, "00E9", "é"},
+        {&mfrench, "0032", "Shift-é"},
+        {&mfrench, "00EA", "Option-E"},
+        {&mfrench, "00E2", "^, then A"},
+        {&mfrench, "00E4", "Shift-^, then A"},
+        {&mfrench, "00E1", "Option-Shift-&, then A"},
+        {&mfrench, "0040", "@"},
+        {&mfrench, "20AC", "Option-$"},
+        {&mgerman, "2022", "Option-Ü"},
+        {&mgerman, "0153", "Option-Ö"},
+        {&mgerman, "00F1", "Option-N, then N"},
+        {&mgerman, "0040", "Option-L"},
+        {&mgerman, "20AC", "Option-E"},
+        {&mgerman, "00E4", "Ä"},
+        {&mgerman, "00DF", "ß"},
+        {&mgerman, "00E9", "´, then E"},
+        {&mgerman, "00E8", "Shift-´, then E"},
+        {&mgerman, "005E", "^, then Space"},
+        {&mspanish, "20AC", "Option-U"},
+        {&mspanish, "00F1", "Ñ"},
+        {&mspanish, "00D1", "Shift-Ñ"},
+        {&mspanish, "00E7", "Ç"},
+        {&mspanish, "0040", "Option-G"},
+        {&mspanish, "00E2", "Option-I, then A"},
+        {&mspanish, "00E3", "Option-Ñ, then A"},
+        {&mspanish, "00E8", "`, then E"},
+        {&mspanish, "00E9", "´, then E"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(TextTables::entryValue(c.table(), c.key), c.value);
+    }
+}
