@@ -153,7 +153,11 @@ QString InstalledFonts::qtFamily(const InstalledFace& face)
     // say) is several families to Qt, told apart by a " [foundry]" suffix,
     // each holding only some of the styles, and the bare name picks any one
     // of them: name the one of the file we list, else any that has the style.
-    const auto hasStyle = [&face](const QString& family) { return QFontDatabase::styles(family).contains(face.style); };
+    const auto hasStyle = [&face](const QString& family) {
+        const QString wanted = matchKey(face.style);
+        const QStringList styles = QFontDatabase::styles(family);
+        return std::any_of(styles.cbegin(), styles.cend(), [&](const QString& s) { return matchKey(s) == wanted; });
+    };
     const QString prefix = face.family + QLatin1String(" [");
     const QString foundry = face.foundry.simplified();
     QString other;

@@ -233,11 +233,14 @@ TEST(InstalledFonts, EveryNameDrawsExactlyItsFace)
         QString family = info.family();
         if (family.endsWith(QLatin1Char(']')) && family.contains(QLatin1String(" ["))) {
             const qsizetype open = family.lastIndexOf(QLatin1String(" ["));
-            EXPECT_EQ(family.mid(open + 2, family.size() - open - 3), face.foundry);
+            EXPECT_EQ(family.mid(open + 2, family.size() - open - 3).simplified(), face.foundry.simplified());
             family.truncate(open);
         }
-        EXPECT_EQ(family, face.family);
-        EXPECT_EQ(info.styleName(), face.style);
+        EXPECT_EQ(matchKey(family), matchKey(face.family)) << family.toStdString();
+        // Some fonts' own style names carry blanks that fontconfig drops
+        // ("Condensed SemiBold "); the matcher ignores them too.
+        EXPECT_EQ(matchKey(info.styleName()), matchKey(face.style))
+            << info.styleName().toStdString() << " for " << face.style.toStdString();
     }
 }
 
