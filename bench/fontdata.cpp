@@ -75,6 +75,57 @@ void BM_ReadFontconfig(benchmark::State& state)
 }
 BENCHMARK(BM_ReadFontconfig)->Unit(benchmark::kMillisecond);
 
+// 10,000 font records of 7,500 faces: every third face also installed as
+// Type 1, OpenType copies named first by their PostScript names, as
+// fontconfig lists the URW fonts.
+std::vector<Platform::FontRecord> syntheticFontRecords()
+{
+    static const char* const styles[] = {"Regular", "Bold", "Italic", "Bold Italic", "Light", "Black"};
+    std::vector<Platform::FontRecord> records;
+    records.reserve(10000);
+    for (int i = 0; records.size() < 10000; ++i) {
+        const QString family = QStringLiteral("Family%1 Sans").arg(i / 6);
+        const QString style = QLatin1StringView(styles[i % 6]);
+        const QString ps = QStringLiteral("Family%1Sans-%2").arg(i / 6).arg(QString(style).remove(u' '));
+        Platform::FontRecord otf;
+        otf.families = {family};
+        otf.styles = {style};
+        otf.fullNames = {ps, family + u' ' + style};
+        otf.fullNameLangs = {QStringLiteral("en"), QStringLiteral("en")};
+        otf.postscriptName = ps;
+        otf.file = QStringLiteral("/usr/share/fonts/opentype/%1.otf").arg(ps);
+        otf.format = QStringLiteral("CFF");
+        otf.foundry = QStringLiteral("UKWN");
+        if (i % 3 == 0) {
+            Platform::FontRecord t1 = otf;
+            t1.fullNames = {family + u' ' + style};
+            t1.fullNameLangs = {QStringLiteral("en")};
+            t1.file = QStringLiteral("/usr/share/fonts/type1/%1.t1").arg(ps);
+            t1.format = QStringLiteral("Type 1");
+            t1.foundry = QStringLiteral("urw");
+            records.push_back(std::move(t1));
+        }
+        records.push_back(std::move(otf));
+    }
+    records.resize(10000);
+    return records;
+}
+
+// Choosing each face's file and name, the step between fontconfig's records
+// and the catalogue.
+void BM_SelectFaces(benchmark::State& state)
+{
+    const auto records = syntheticFontRecords();
+    size_t faces = 0;
+    for (auto _ : state) {
+        faces = Platform::InstalledFonts::selectFaces(records).size();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["records"] = double(records.size());
+    state.counters["faces"] = double(faces);
+}
+BENCHMARK(BM_SelectFaces)->Unit(benchmark::kMillisecond);
+
 void BM_EncodingTable(benchmark::State& state)
 {
     const auto te = EncodingWrapper::KnownEncodings()[size_t(state.range(0))];

@@ -1,10 +1,10 @@
 #include "platform/installedfonts.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include <QFontDatabase>
 #include <QHash>
-#include <QSet>
 
 #include <fontconfig/fontconfig.h>
 
@@ -12,23 +12,105 @@ namespace Platform {
 
 namespace {
 
+QStringList patternStrings(FcPattern* pattern, const char* object)
+{
+    QStringList values;
+    FcChar8* value = nullptr;
+    for (int k = 0; FcPatternGetString(pattern, object, k, &value) == FcResultMatch; ++k)
+        values.append(value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString());
+    return values;
+}
+
 QString patternString(FcPattern* pattern, const char* object)
 {
     FcChar8* value = nullptr;
     if (FcPatternGetString(pattern, object, 0, &value) != FcResultMatch || !value)
         return QString();
-    return QString::fromUtf8(reinterpret_cast<const char*>(value)).trimmed();
+    return QString::fromUtf8(reinterpret_cast<const char*>(value));
+}
+
+// Names as the font matcher compares them: runs of white space count as one
+// blank, ends are dropped, letter case is ignored.
+QString matchKey(const QString& name)
+{
+    return name.simplified().toCaseFolded();
+}
+
+bool isEnglish(const QString& lang)
+{
+    return lang.compare(QLatin1String("en"), Qt::CaseInsensitive) == 0
+        || lang.startsWith(QLatin1String("en-"), Qt::CaseInsensitive);
+}
+
+// The full name a person would read: fontconfig lists a font's PostScript
+// name among its full names (first, for many OpenType fonts), which names no
+// face in words. English where the font names itself in several languages.
+QString humanFullName(const FontRecord& record)
+{
+    QString first;
+    for (qsizetype i = 0; i < record.fullNames.size(); ++i) {
+        const QString name = record.fullNames[i].trimmed();
+        if (name.isEmpty() || name.compare(record.postscriptName.trimmed(), Qt::CaseInsensitive) == 0)
+            continue;
+        if (i < record.fullNameLangs.size() && isEnglish(record.fullNameLangs[i]))
+            return name;
+        if (first.isEmpty())
+            first = name;
+    }
+    return first;
+}
+
+// OpenType and TrueType files (fontconfig's "CFF" is OpenType with
+// PostScript outlines) carry fuller character maps than a Type 1 or bitmap
+// copy of the same face, which is drawn only when there is no other.
+int formatRank(const QString& format)
+{
+    return format == QLatin1String("TrueType") || format == QLatin1String("CFF") ? 0 : 1;
 }
 
 } // namespace
 
+std::vector<FontRecord> FontconfigRecords::records() const
+{
+    std::vector<FontRecord> records;
+    if (!FcInit())
+        return records;
+    // Real faces only: FcFontList never reports aliases such as "Sans Serif".
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FULLNAMELANG, FC_POSTSCRIPT_NAME,
+                                            FC_FILE, FC_FONTFORMAT, FC_FOUNDRY, FC_VARIABLE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return records;
+    records.reserve(size_t(set->nfont));
+    for (int i = 0; i < set->nfont; ++i) {
+        FcPattern* font = set->fonts[i];
+        FontRecord r;
+        r.families = patternStrings(font, FC_FAMILY);
+        r.styles = patternStrings(font, FC_STYLE);
+        r.fullNames = patternStrings(font, FC_FULLNAME);
+        r.fullNameLangs = patternStrings(font, FC_FULLNAMELANG);
+        r.postscriptName = patternString(font, FC_POSTSCRIPT_NAME);
+        r.file = patternString(font, FC_FILE);
+        r.format = patternString(font, FC_FONTFORMAT);
+        r.foundry = patternString(font, FC_FOUNDRY);
+        FcBool variable = FcFalse;
+        r.variable = FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable;
+        records.push_back(std::move(r));
+    }
+    FcFontSetDestroy(set);
+    return records;
+}
+
 const InstalledFonts& InstalledFonts::instance()
 {
-    static const InstalledFonts fonts;
+    static const InstalledFonts fonts{FontconfigRecords()};
     return fonts;
 }
 
-InstalledFonts::InstalledFonts() : m_faces(readFontconfig())
+InstalledFonts::InstalledFonts(const FontRecordSource& source) : m_faces(selectFaces(source.records()))
 {
     m_index.reserve(qsizetype(m_faces.size()));
     for (size_t i = 0; i < m_faces.size(); ++i)
@@ -70,73 +152,99 @@ QString InstalledFonts::qtFamily(const InstalledFace& face)
     // A family installed by several foundries (as Type 1 and as OpenType,
     // say) is several families to Qt, told apart by a " [foundry]" suffix,
     // each holding only some of the styles, and the bare name picks any one
-    // of them: name the one that has ours.
+    // of them: name the one of the file we list, else any that has the style.
+    const auto hasStyle = [&face](const QString& family) {
+        const QString wanted = matchKey(face.style);
+        const QStringList styles = QFontDatabase::styles(family);
+        return std::any_of(styles.cbegin(), styles.cend(), [&](const QString& s) { return matchKey(s) == wanted; });
+    };
     const QString prefix = face.family + QLatin1String(" [");
+    const QString foundry = face.foundry.simplified();
+    QString other;
     const QStringList families = QFontDatabase::families();
     for (const QString& candidate : families) {
-        if (candidate.startsWith(prefix) && QFontDatabase::styles(candidate).contains(face.style))
+        if (!candidate.startsWith(prefix) || !candidate.endsWith(QLatin1Char(']')) || !hasStyle(candidate))
+            continue;
+        if (candidate.sliced(prefix.size(), candidate.size() - prefix.size() - 1).simplified() == foundry)
             return candidate;
+        if (other.isEmpty())
+            other = candidate;
     }
-    return face.family;
+    return other.isEmpty() ? face.family : other;
+}
+
+std::vector<InstalledFace> InstalledFonts::selectFaces(const std::vector<FontRecord>& records)
+{
+    struct Candidate {
+        InstalledFace face;
+        QString key; // family and style as the matcher compares them
+        QString humanName;
+        int rank = 0;
+    };
+    std::vector<Candidate> candidates;
+    candidates.reserve(records.size());
+    for (const FontRecord& r : records) {
+        // A variable font's own record stands for its named instances, which
+        // are listed one by one.
+        if (r.variable)
+            continue;
+        Candidate c;
+        c.face.family = r.families.value(0).trimmed();
+        c.face.style = r.styles.value(0).trimmed();
+        if (c.face.family.isEmpty())
+            continue;
+        c.face.foundry = r.foundry;
+        c.face.file = r.file;
+        c.key = matchKey(c.face.family) + QChar(0) + matchKey(c.face.style);
+        c.humanName = humanFullName(r);
+        c.rank = formatRank(r.format);
+        candidates.push_back(std::move(c));
+    }
+
+    // One face in several files (same family and style) is listed once, from
+    // its best file; ties go by path, so the choice is the same every run.
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return std::tie(a.key, a.rank, a.face.file, a.humanName) < std::tie(b.key, b.rank, b.face.file, b.humanName);
+    });
+    struct Named {
+        QString folded; // the name as lookups compare it
+        InstalledFace face;
+    };
+    std::vector<Named> named;
+    named.reserve(candidates.size());
+    for (size_t i = 0; i < candidates.size();) {
+        size_t end = i + 1;
+        while (end < candidates.size() && candidates[end].key == candidates[i].key)
+            ++end;
+        InstalledFace face = std::move(candidates[i].face);
+        // The best file's own name, else another copy's, else family and style.
+        for (size_t k = i; k < end && face.fullName.isEmpty(); ++k)
+            face.fullName = candidates[k].humanName;
+        if (face.fullName.isEmpty())
+            face.fullName = face.style.isEmpty() ? face.family : face.family + u' ' + face.style;
+        QString folded = face.fullName.toCaseFolded();
+        named.push_back({std::move(folded), std::move(face)});
+        i = end;
+    }
+
+    // A stable order whatever order fontconfig reports, then each name once.
+    std::sort(named.begin(), named.end(), [](const Named& a, const Named& b) {
+        return std::tie(a.folded, a.face.fullName, a.face.family, a.face.style, a.face.file)
+            < std::tie(b.folded, b.face.fullName, b.face.family, b.face.style, b.face.file);
+    });
+    std::vector<InstalledFace> faces;
+    faces.reserve(named.size());
+    for (size_t i = 0; i < named.size(); ++i) {
+        if (i > 0 && named[i].folded == named[i - 1].folded)
+            continue;
+        faces.push_back(std::move(named[i].face));
+    }
+    return faces;
 }
 
 std::vector<InstalledFace> InstalledFonts::readFontconfig()
 {
-    std::vector<InstalledFace> faces;
-    if (!FcInit())
-        return faces;
-    // Real faces only: FcFontList never reports aliases such as "Sans Serif".
-    FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FILE, FC_VARIABLE, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-    if (!set)
-        return faces;
-
-    struct Candidate {
-        InstalledFace face;
-        QString file;
-    };
-    std::vector<Candidate> candidates;
-    candidates.reserve(size_t(set->nfont));
-    for (int i = 0; i < set->nfont; ++i) {
-        FcPattern* font = set->fonts[i];
-        FcBool variable = FcFalse;
-        // A variable font's own pattern stands for its named instances, which
-        // are listed one by one.
-        if (FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
-            continue;
-        Candidate c;
-        c.face.family = patternString(font, FC_FAMILY);
-        c.face.style = patternString(font, FC_STYLE);
-        c.face.fullName = patternString(font, FC_FULLNAME);
-        c.file = patternString(font, FC_FILE);
-        if (c.face.family.isEmpty())
-            continue;
-        if (c.face.fullName.isEmpty())
-            c.face.fullName = c.face.style.isEmpty() ? c.face.family : c.face.family + u' ' + c.face.style;
-        candidates.push_back(std::move(c));
-    }
-    FcFontSetDestroy(set);
-
-    // A stable order whatever order fontconfig reports, then each name once.
-    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-        const auto key = [](const Candidate& c) {
-            return std::make_tuple(c.face.fullName.toCaseFolded(), c.face.fullName, c.face.family, c.face.style,
-                                   c.file);
-        };
-        return key(a) < key(b);
-    });
-    QSet<QString> seen;
-    for (Candidate& c : candidates) {
-        const QString key = c.face.fullName.toCaseFolded();
-        if (seen.contains(key))
-            continue;
-        seen.insert(key);
-        faces.push_back(std::move(c.face));
-    }
-    return faces;
+    return selectFaces(FontconfigRecords().records());
 }
 
 } // namespace Platform

@@ -31,18 +31,60 @@ private:
     QStringList m_names;
 };
 
-// One installed face as fontconfig lists it.
+// One font as fontconfig describes it: a file, or one face of a collection
+// or one named instance of a variable font. Lists hold every value that
+// fontconfig gives, in its order.
+struct FontRecord {
+    QStringList families;      // the first is the family Qt registers the face under
+    QStringList styles;        // the first goes with the first family
+    QStringList fullNames;     // full names, each with its language below
+    QStringList fullNameLangs; // e.g. "en", "ja"; may be shorter than fullNames
+    QString postscriptName;
+    QString file;
+    QString format;  // fontconfig's font format: "TrueType", "CFF", "Type 1", "PCF", ...
+    QString foundry; // as fontconfig gives it, white space included
+    bool variable = false; // a variable font's own record, beside its named instances
+};
+
+// Where font records come from: fontconfig, or records that a test supplies.
+class FontRecordSource {
+public:
+    virtual ~FontRecordSource() = default;
+    virtual std::vector<FontRecord> records() const = 0;
+};
+
+// Every font fontconfig lists (no aliases such as "Sans Serif").
+class FontconfigRecords final : public FontRecordSource {
+public:
+    std::vector<FontRecord> records() const override;
+};
+
+// Records given up front (tests).
+class FontRecordList final : public FontRecordSource {
+public:
+    explicit FontRecordList(std::vector<FontRecord> records) : m_records(std::move(records)) {}
+    std::vector<FontRecord> records() const override { return m_records; }
+
+private:
+    std::vector<FontRecord> m_records;
+};
+
+// One installed face as the catalogue lists it.
 struct InstalledFace {
     QString fullName; // unique name shown in the catalogue, e.g. "DejaVu Sans Bold"
     QString family;   // what QFont::setFamily needs
     QString style;    // what QFont::setStyleName needs
+    QString foundry;  // of the file drawn, which tells copies of a family apart
+    QString file;     // the file drawn, of several holding this face
 };
 
 // The faces installed on the machine, each once, ordered by full name. The
-// list is read from fontconfig on first use and kept for the run.
+// installed list is read from fontconfig on first use and kept for the run.
 class InstalledFonts final : public FontSource {
 public:
     static const InstalledFonts& instance();
+    // The faces of the given records (tests; instance() reads fontconfig).
+    explicit InstalledFonts(const FontRecordSource& source);
 
     int FontCount() const override;
     QString Font(int i) const override;
@@ -57,11 +99,13 @@ public:
     // The family name under which Qt knows this face.
     static QString qtFamily(const InstalledFace& face);
 
-    // Builds the list from fontconfig now (used by instance()).
+    // The faces of some font records: each face once under its human full
+    // name, drawn from an OpenType or TrueType file where it has one.
+    static std::vector<InstalledFace> selectFaces(const std::vector<FontRecord>& records);
+    // selectFaces over fontconfig's records (used by instance()).
     static std::vector<InstalledFace> readFontconfig();
 
 private:
-    InstalledFonts();
     std::vector<InstalledFace> m_faces;
     // Case-folded full name to its index in m_faces.
     QHash<QString, size_t> m_index;
