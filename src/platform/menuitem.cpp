@@ -16,11 +16,15 @@ MenuItem::MenuItem(const QString& name, const QString& text, const QString& shor
     , m_shortcut(shortcut)
     , m_autoEnable(autoEnable)
     , m_role(role)
-    , m_action(new QAction(text))
+    , m_action(new QAction)
 {
     m_action->setObjectName(name);
+    // The caption "-" only says that the item is a separator: the styles
+    // draw a separator's text as a section heading, so it gets none.
     if (text == QLatin1String("-"))
         m_action->setSeparator(true);
+    else
+        m_action->setText(text);
     if (!shortcut.isEmpty())
         m_action->setShortcut(toKeySequence(shortcut));
     switch (role) {

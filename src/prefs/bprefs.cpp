@@ -1,6 +1,7 @@
 #include "prefs/bprefs.h"
 
 #include <memory>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -40,19 +41,51 @@ constexpr qsizetype KeyTextLength = 66;
 
 // The store: null until the first access loads it.
 std::shared_ptr<Dictionary> g_store;
+// The file existed but could not be opened or read at the load: its
+// contents are unknown, so Save must not replace them with this store.
+bool g_fileUnreadable = false;
 // Where tests point the store instead of the user's configuration folder.
 QString g_fileOverride;
+FileReader g_readerOverride;
+
+std::optional<QByteArray> readOpenFile(QFile& file, qint64 size)
+{
+    QByteArray contents = file.read(size);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return contents;
+}
+
+QString tooLargeMessage(qint64 size)
+{
+    return QStringLiteral("Preferences file is too large (%1 bytes) to hold settings, using defaults").arg(size);
+}
 
 std::shared_ptr<Dictionary> readStore(const QString& path)
 {
     QFile file(path);
     if (!file.exists())
         return std::make_shared<Dictionary>();
+    const QString kept = QStringLiteral(", using defaults and leaving the file as it is: ");
     if (!file.open(QIODevice::ReadOnly)) {
-        Platform::appLog(QStringLiteral("Preferences could not be opened, using defaults: ") + file.errorString());
+        g_fileUnreadable = true;
+        Platform::appLog(QStringLiteral("Preferences file could not be opened") + kept + file.errorString());
         return std::make_shared<Dictionary>();
     }
-    return StoreFromFile(file.readAll());
+    // Judged by its length alone: a huge file is never read into memory.
+    const qint64 size = file.size();
+    if (size > MaxFileSize) {
+        Platform::appLog(tooLargeMessage(size));
+        return std::make_shared<Dictionary>();
+    }
+    const std::optional<QByteArray> contents = g_readerOverride ? g_readerOverride(file, size)
+                                                                : readOpenFile(file, size);
+    if (!contents) {
+        g_fileUnreadable = true;
+        Platform::appLog(QStringLiteral("Preferences file could not be read") + kept + file.errorString());
+        return std::make_shared<Dictionary>();
+    }
+    return StoreFromFile(*contents);
 }
 
 Dictionary& store()
@@ -67,6 +100,10 @@ std::shared_ptr<Dictionary> StoreFromFile(const QByteArray& contents)
 {
     if (contents.size() < HeaderTextLength + 2 || !contents.startsWith(Header))
         return std::make_shared<Dictionary>(); // another file: replaced at the next save
+    if (contents.size() > MaxFileSize) {
+        Platform::appLog(tooLargeMessage(contents.size()));
+        return std::make_shared<Dictionary>();
+    }
     try {
         const Platform::MemoryBlock header(contents.left(HeaderLength));
         if (header.int16At(HeaderTextLength) < FormatVersion)
@@ -143,6 +180,10 @@ bool Save()
 {
     const QString path = PrefsFile();
     Dictionary& prefs = store();
+    if (g_fileUnreadable) {
+        Platform::appLog(QStringLiteral("Preferences not saved: the file could not be read, so it is left as it is"));
+        return false;
+    }
     prefs.SetValue(PrefAppVersion, AppVersionCode());
 
     QByteArray contents;
@@ -231,6 +272,12 @@ void SetPrefsFileForTesting(const QString& path)
 void ResetForTesting()
 {
     g_store.reset();
+    g_fileUnreadable = false;
+}
+
+void SetFileReaderForTesting(FileReader reader)
+{
+    g_readerOverride = std::move(reader);
 }
 
 } // namespace BPrefs

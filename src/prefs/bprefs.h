@@ -1,10 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 
 #include <QByteArray>
 #include <QString>
+
+class QFile;
 
 #include "platform/dictionary.h"
 #include "platform/variant.h"
@@ -13,8 +17,14 @@
 // file at the first access of any kind and written back by Save. Keys are
 // the integer keys of prefkeys.h or short texts; see Platform::Dictionary for
 // how keys compare. Every accessor works on a usable store: a missing or
-// damaged file gives an empty one.
+// damaged file gives an empty one, which Save writes over it. A file that
+// exists but could not be opened or read also gives an empty store, but Save
+// then leaves the file alone, so a passing read error costs no settings.
 namespace BPrefs {
+
+// A file larger than this is no store the program writes (those are a few
+// kilobytes): it counts as damaged and is not read.
+inline constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 // The value stored under key; throws Platform::KeyNotFoundException when
 // absent (test HasKey first, or use Lookup).
@@ -29,7 +39,8 @@ void Remove(const Platform::Variant& key);
 
 // Writes "app_vers" and the whole store to the preferences file, atomically:
 // the old file stays whole until the new one is complete. False (and a log
-// line) when it could not be written.
+// line) when it could not be written, or was not written because the file
+// could not be read when the store was loaded.
 bool Save();
 
 // Loads the store unless loaded; the accessors call it themselves.
@@ -55,8 +66,8 @@ std::int32_t VersionCode(const VersionNumbers& version);
 QString VersionString(const VersionNumbers& version);
 
 // The preferences file format on its own, without the disk: the store that
-// a file of these bytes gives (never null; empty for a missing, foreign or
-// damaged file), and the bytes Save writes for a store. Throws what the
+// a file of these bytes gives (never null; empty for a missing, foreign,
+// damaged or oversized file), and the bytes Save writes for a store. Throws what the
 // record writer throws for a value it cannot hold.
 std::shared_ptr<Platform::Dictionary> StoreFromFile(const QByteArray& contents);
 QByteArray FileFromStore(const Platform::Dictionary& store);
@@ -68,5 +79,9 @@ QByteArray GenerateKey();
 // drop the loaded store, so the next access loads again.
 void SetPrefsFileForTesting(const QString& path);
 void ResetForTesting();
+// Tests: stands in for reading the opened file (size: its length in
+// bytes); nothing returned is a read error. Empty: read the file itself.
+using FileReader = std::function<std::optional<QByteArray>(QFile& file, qint64 size)>;
+void SetFileReaderForTesting(FileReader reader);
 
 } // namespace BPrefs

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,10 +80,10 @@ protected:
         BPrefs::ResetForTesting();
     }
 
-    Main* make()
+    Main* make(const QStringList& fontNames = Fonts)
     {
         delete m_window;
-        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(Fonts), [] { return 0.0; });
+        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(fontNames), [] { return 0.0; });
         m_window = new Main(std::move(fonts));
         return m_window;
     }
@@ -638,6 +640,9 @@ TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
     Platform::setQuitting(true);
     {
         Main* w = make();
+        // Cells of 20 pixels on the designed canvas: a press on column 5, row 9.
+        QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(5 * 20 + 10, 9 * 20 + 10));
+        w->KeyboardGerman_Action();
         w->move(40, 60);
         w->centralWidget()->resize(600, 400);
         w->Event_Resized();
@@ -649,10 +654,7 @@ TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
         w->SetCurrentPhrase(QStringLiteral("line one\nline two"));
         w->Event_Close();
         EXPECT_EQ(Platform::activeWnd(), nullptr);
-        BPrefs::SetValue(PrefCellX, 5);
-        BPrefs::SetValue(PrefCellY, 9);
-        BPrefs::SetValue(PrefKeyboardMode, 7); // any value reaches the window
-        BPrefs::SetValue(PrefInfoMode, 3);
+        BPrefs::SetValue(PrefInfoMode, 3); // stored by the info bar, never at close
     }
     ASSERT_TRUE(BPrefs::Save());
     BPrefs::ResetForTesting();
@@ -671,7 +673,7 @@ TEST_F(MainTest, ClosedStateComesBackThroughThePreferencesFile)
     EXPECT_EQ(w->TabsCV()->ActiveTab(), Main::DrawModeTelescope);
     EXPECT_EQ(w->cellX(), 5);
     EXPECT_EQ(w->cellY(), 9);
-    EXPECT_EQ(w->keyboardMode(), 7);
+    EXPECT_EQ(w->keyboardMode(), 4);
     EXPECT_EQ(w->infoMode(), 3);
     EXPECT_EQ(w->CurrentPhrase(), QStringLiteral("line one\nline two"));
     EXPECT_EQ(w->UserPhrase(), QStringLiteral("line one\nline two"));
@@ -1210,6 +1212,8 @@ TEST_F(MainMenuTest, StoredModesOutsideTheirRangesCheckNothing)
     BPrefs::SetValue(PrefKeyboardMode, 9);
     Main* w = make();
     finishRender(w);
+    EXPECT_EQ(w->infoMode(), 7);
+    EXPECT_EQ(w->keyboardMode(), 9);
     m_bar->refresh();
     EXPECT_TRUE(checked(InfoItems).isEmpty());
     EXPECT_TRUE(checked(KeyboardItems).isEmpty());
@@ -1303,4 +1307,123 @@ TEST_F(MainMenuTest, FontMovesSelectTheFaceRowInAnOpenFolder)
     Platform::MenuRouter::dispatch(QStringLiteral("ViewNextFamily"));
     EXPECT_EQ(w->Fonts()->ActiveFamily().get(), w->Fonts()->FFamilies[0].get());
     finishRender(w);
+}
+
+TEST_F(MainMenuTest, FamilyCommandsStepBothWaysAndWrapAround)
+{
+    // Three families, so that the next and the previous family differ.
+    Main* w = make({QStringLiteral("Arial"), QStringLiteral("Arial Bold"), QStringLiteral("Courier"),
+                    QStringLiteral("Zapfino")});
+    finishRender(w);
+    FontData* fonts = w->Fonts();
+    ASSERT_EQ(fonts->Count(), 3);
+    fonts->ActiveFont(fonts->FFamilies[0]->FontNames().value(0));
+    const auto familyIndex = [fonts] {
+        for (int i = 0; i < fonts->Count(); ++i)
+            if (fonts->FFamilies[std::size_t(i)] == fonts->ActiveFamily())
+                return i;
+        return -1;
+    };
+
+    struct Step {
+        const char* item;
+        int family;
+    };
+    const Step steps[] = {
+        {"ViewNextFamily", 1},     {"ViewNextFamily", 2},     {"ViewNextFamily", 0}, // from the last to the first
+        {"ViewPreviousFamily", 2}, {"ViewPreviousFamily", 1}, {"ViewPreviousFamily", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.item << " to " << step.family);
+        const int renders = w->renderCount();
+        EXPECT_FALSE(Platform::MenuRouter::choose(*item(step.item)));
+        EXPECT_EQ(familyIndex(), step.family);
+        EXPECT_EQ(fonts->ActiveFont(), fonts->FFamilies[std::size_t(step.family)]->FontNames().value(0));
+        EXPECT_EQ(w->FontLB()->ListIndex(), step.family);
+        finishRender(w);
+        EXPECT_EQ(w->renderCount(), renders + 1);
+        EXPECT_EQ(w->windowTitle(), fonts->ActiveFont());
+    }
+}
+
+// Every entry that closing stores, each chosen the way a user chooses it,
+// read back from the file after the window closed.
+TEST_F(MainMenuTest, ClosingStoresWhatWasChosenInTheWindow)
+{
+    Main* w = make();
+    finishRender(w);
+    const auto choose = [this](const char* name) { Platform::MenuRouter::choose(*item(name)); };
+
+    // The custom phrase from its dialog, then another phrase from the menu.
+    choose("ViewAlphabet");
+    finishRender(w);
+    std::optional<QString> answer = QStringLiteral("Custom...");
+    w->setPhraseMenuForTesting([&](const QStringList&, QPoint) { return answer; });
+    QTimer::singleShot(0, w, [w] {
+        auto* dialog = w->findChild<QDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("EditField1"))->setPlainText(QStringLiteral("my own words"));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("OKPB")), Qt::LeftButton);
+    });
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 5));
+    answer = QStringLiteral("Listen to the local yokel yodel.");
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(50, 5));
+    finishRender(w);
+
+    // The cell: a press on column 5, row 9 of the designed 20-pixel grid, then a step right.
+    choose("ViewCharacterMap");
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(5 * 20 + 10, 9 * 20 + 10));
+    QTest::keyClick(w->ContentCV(), Qt::Key_Right);
+    ASSERT_EQ(w->cellX(), 6);
+    ASSERT_EQ(w->cellY(), 9);
+    w->move(40, 60);
+    w->centralWidget()->resize(600, 400);
+    w->Event_Resized();
+    w->ResizeCntl_MouseDown(4, 4);
+    w->ResizeCntl_MouseDrag(4 + 27, 4); // splitter to 150
+    choose("KeyboardGerman");
+    choose("EncodingLatin2");
+    // A face row of the open folder, through the list's click handlers.
+    FontListBox* list = w->FontLB();
+    list->setExpanded(0, true);
+    w->FontLB_CellClick(2);
+    list->setListIndex(2);
+    const QString font = list->nameTag(2);
+    ASSERT_EQ(w->Fonts()->ActiveFont(), font);
+
+    choose("ViewTelescope");
+    finishRender(w);
+    ASSERT_EQ(w->windowTitle(), font);
+
+    // Nothing so far has stored an entry of the close (no deactivation either).
+    for (std::int32_t key : {PrefCellX, PrefCellY, PrefKeyboardMode, PrefSplitter, PrefDrawMode, PrefEncoding,
+                             PrefActiveFont, PrefCurrentPhrase, PrefUserPhrase, PrefMainWindow})
+        ASSERT_FALSE(BPrefs::HasKey(key)) << key;
+
+    Platform::setQuitting(true);
+    choose("FileClose");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(m_window.isNull());
+    ASSERT_TRUE(BPrefs::Save());
+    BPrefs::ResetForTesting();
+
+    const auto stored = [](std::int32_t key) { return BPrefs::Lookup(key, -1).toInt32(); };
+    EXPECT_EQ(stored(PrefCellX), 6);
+    EXPECT_EQ(stored(PrefCellY), 9);
+    EXPECT_EQ(stored(PrefKeyboardMode), 4);
+    EXPECT_EQ(stored(PrefSplitter), 150);
+    EXPECT_EQ(stored(PrefDrawMode), Main::DrawModeTelescope);
+    ASSERT_TRUE(BPrefs::HasKey(PrefEncoding));
+    EXPECT_EQ(BPrefs::Value(PrefEncoding).toByteString().encoding(), Platform::EncodingCode::ISOLatin2);
+    EXPECT_EQ(BPrefs::Lookup(PrefActiveFont, "").toQString(), font);
+    EXPECT_EQ(BPrefs::Lookup(PrefCurrentPhrase, "").toQString(), QStringLiteral("Listen to the local yokel yodel."));
+    EXPECT_EQ(BPrefs::Lookup(PrefUserPhrase, "").toQString(), QStringLiteral("my own words"));
+    ASSERT_TRUE(BPrefs::HasKey(PrefMainWindow));
+    const auto frame = BPrefs::Value(PrefMainWindow).toDictionary();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->Lookup("w", -1).toInt32(), 600);
+    EXPECT_EQ(frame->Lookup("h", -1).toInt32(), 400);
+    EXPECT_EQ(frame->Lookup("x", -1).toInt32(), 40);
+    EXPECT_EQ(frame->Lookup("y", -1).toInt32(), 60);
+    EXPECT_EQ(frame->Lookup("title", "").toQString(), font);
 }

@@ -1,5 +1,9 @@
 #include "prefs/bprefs.h"
 
+#include <optional>
+
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -183,6 +187,113 @@ TEST_F(BPrefsTest, DamagedFilesGiveAnEmptyUsableStore)
         EXPECT_EQ(BPrefs::Value(PrefCellY).toInt32(), 4);
         EXPECT_EQ(readFile(m_path).left(9), FileHeader);
     }
+}
+
+TEST_F(BPrefsTest, OversizedFileCountsAsDamagedAndIsNotRead)
+{
+    Dictionary stored;
+    stored.SetValue(PrefActiveFont, "Liberation Serif");
+    const QByteArray good = FileHeader + scrambled(stored);
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+    int reads = 0;
+    BPrefs::SetFileReaderForTesting([&reads](QFile& file, qint64 size) -> std::optional<QByteArray> {
+        ++reads;
+        return file.read(size);
+    });
+
+    struct Case {
+        const char* name;
+        qint64 size;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the limit: read", BPrefs::MaxFileSize, true},
+        {"one byte over: refused", BPrefs::MaxFileSize + 1, false},
+        {"40 MB: refused", 40'000'000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A good store at the front, padded out (sparse) to the size.
+        writeFile(m_path, good);
+        ASSERT_TRUE(QFile::resize(m_path, c.size));
+        log.clear();
+        reads = 0;
+        relaunch();
+        EXPECT_FALSE(BPrefs::HasKey(PrefCellY));
+        EXPECT_EQ(reads, c.read ? 1 : 0) << "the size decides before anything is read";
+        EXPECT_EQ(log.filter(QStringLiteral("too large")).size(), c.read ? 0 : 1)
+            << log.join(QLatin1Char('\n')).toStdString();
+        if (c.read)
+            continue;
+        EXPECT_FALSE(BPrefs::HasKey(PrefActiveFont));
+        // Damaged: the next save replaces it with the store it gave.
+        BPrefs::SetValue(PrefCellY, 4);
+        ASSERT_TRUE(BPrefs::Save());
+        EXPECT_LT(QFileInfo(m_path).size(), 1024);
+        relaunch();
+        EXPECT_EQ(BPrefs::Value(PrefCellY).toInt32(), 4);
+    }
+    BPrefs::SetFileReaderForTesting({});
+    Platform::setAppLogHandler(nullptr);
+
+    // The file format alone refuses such contents too.
+    const QByteArray padded = good + QByteArray(BPrefs::MaxFileSize + 1 - good.size(), '\0');
+    EXPECT_EQ(BPrefs::StoreFromFile(padded)->Count(), 0);
+}
+
+TEST_F(BPrefsTest, UnreadableFileIsKeptAtTheQuitSave)
+{
+    // The user's settings on disk.
+    BPrefs::SetValue(PrefActiveFont, "Liberation Serif");
+    ASSERT_TRUE(BPrefs::Save());
+    const QByteArray saved = readFile(m_path);
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+
+    // An input/output error while reading the file.
+    BPrefs::SetFileReaderForTesting([](QFile&, qint64) { return std::optional<QByteArray>(); });
+    relaunch();
+    EXPECT_FALSE(BPrefs::HasKey(PrefActiveFont)) << "the run goes on with defaults";
+    EXPECT_EQ(log.filter(QStringLiteral("could not be read")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    BPrefs::SetValue(PrefCellX, 2);
+    log.clear();
+    EXPECT_FALSE(BPrefs::Save());
+    EXPECT_EQ(log.filter(QStringLiteral("Preferences not saved")).size(), 1);
+    EXPECT_EQ(readFile(m_path), saved);
+    BPrefs::SetFileReaderForTesting({});
+
+    // Read again in the next run: the settings are all there, and saves work again.
+    relaunch();
+    EXPECT_EQ(BPrefs::Value(PrefActiveFont).toQString(), QStringLiteral("Liberation Serif"));
+    EXPECT_FALSE(BPrefs::HasKey(PrefCellX));
+    EXPECT_TRUE(BPrefs::Save());
+
+    // A file that cannot even be opened: something else in its place (this
+    // holds as root too, where permission bits do not stop a read).
+    const QString folder = m_dir.filePath(QStringLiteral("in the way"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/inside")));
+    BPrefs::SetPrefsFileForTesting(folder);
+    relaunch();
+    log.clear();
+    BPrefs::SetValue(PrefCellX, 2);
+    EXPECT_EQ(log.filter(QStringLiteral("could not be opened")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(BPrefs::Save());
+    EXPECT_EQ(log.filter(QStringLiteral("file could not be read, so it is left")).size(), 1)
+        << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("/inside")).isDir());
+
+    // Where permissions do count, a file that may not be read.
+    if (::geteuid() != 0) {
+        BPrefs::SetPrefsFileForTesting(m_path);
+        ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::WriteOwner));
+        relaunch();
+        BPrefs::SetValue(PrefCellX, 2);
+        EXPECT_FALSE(BPrefs::Save());
+        ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        EXPECT_EQ(readFile(m_path), saved);
+    }
+    Platform::setAppLogHandler(nullptr);
 }
 
 TEST_F(BPrefsTest, GoldenFilePinsTheFormatAndTheScrambler)

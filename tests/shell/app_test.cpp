@@ -1,5 +1,8 @@
 #include "shell/app.h"
 
+#include <optional>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QWidget>
@@ -38,6 +41,8 @@ protected:
     {
         window.hide();
         Platform::setActiveWnd(nullptr);
+        // Tests point the log at their own locals: none may outlive the test.
+        app()->SetLogTargets({});
     }
 
     static App* app() { return App::instance(); }
@@ -296,6 +301,32 @@ TEST_F(AppTest, LowerLayersLogThroughTheApplication)
     ASSERT_EQ(debug.size(), 2);
     EXPECT_TRUE(debug[0].endsWith(QStringLiteral(": ")));
     EXPECT_EQ(app()->LogMsgs, (QStringList{QString(), QStringLiteral("x")}));
+}
+
+// A read error at the load must not cost the user's settings: the quit's
+// save leaves the file as it was, and the next run reads it again.
+TEST_F(AppTest, QuitSaveLeavesAFileThatCouldNotBeReadAlone)
+{
+    BPrefs::SetValue(PrefUpdateInterval, 30);
+    ASSERT_TRUE(BPrefs::Save());
+    QFile file(BPrefs::PrefsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    file.close();
+
+    BPrefs::ResetForTesting();
+    BPrefs::SetFileReaderForTesting([](QFile&, qint64) { return std::optional<QByteArray>(); });
+    app()->LogMsgs.clear();
+    app()->Event_Open();
+    EXPECT_EQ(BPrefs::Value(PrefUpdateInterval).toInt32(), 15) << "the run goes on with defaults";
+    app()->Event_Close();
+    BPrefs::SetFileReaderForTesting({});
+
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
+    EXPECT_EQ(app()->LogMsgs.filter(QStringLiteral("could not be read")).size(), 2) << app()->LogMsgs.join('\n').toStdString();
+    BPrefs::ResetForTesting();
+    EXPECT_EQ(BPrefs::Value(PrefUpdateInterval).toInt32(), 30);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shell/mainmenu.h"
 
+#include <functional>
+
 #include <QAction>
 #include <QKeySequence>
 #include <QMenu>
@@ -218,6 +220,34 @@ TEST(MainMenu, EachWindowGetsItsOwnBarOverTheSharedActions)
     // File, Edit and View are not auto-enabled.
     for (QAction* title : a->actions())
         EXPECT_TRUE(title->isEnabled()) << title->text().toStdString();
+}
+
+TEST(MainMenu, SeparatorsCarryNoText)
+{
+    // The caption "-" makes a separator; the styles would draw any text of
+    // a separator as a section heading beside its line.
+    QWidget window;
+    QMenuBar* widget = MainMenu::instance()->createWidget(&window);
+    int separators = 0;
+    std::function<void(const QMenu&)> walk = [&](const QMenu& menu) {
+        for (QAction* action : menu.actions()) {
+            if (action->isSeparator()) {
+                ++separators;
+                EXPECT_TRUE(action->text().isEmpty()) << menu.objectName().toStdString() << ": "
+                                                      << action->text().toStdString();
+                EXPECT_TRUE(action->iconText().isEmpty());
+            }
+            if (const QMenu* sub = action->menu<QMenu*>())
+                walk(*sub);
+        }
+    };
+    for (QAction* title : widget->actions()) {
+        ASSERT_NE(title->menu<QMenu*>(), nullptr);
+        walk(*title->menu<QMenu*>());
+    }
+    EXPECT_EQ(separators, 11);
+    // The item keeps its caption.
+    EXPECT_EQ(MainMenu::instance()->lookup("_Separator", 7)->text(), QStringLiteral("-"));
 }
 
 } // namespace
