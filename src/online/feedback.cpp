@@ -62,8 +62,12 @@ void setLabelColour(QLabel* label, const QColor& colour)
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, QRect geometry,
                   Qt::Alignment align)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
+    // Never read as markup: the status label shows what an exchange with the
+    // server came to.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setGeometry(geometry);
     label->setAlignment(align | Qt::AlignVCenter);
     label->setFont(smallSystemFont());

@@ -105,12 +105,26 @@ QList<QSslCertificate>& extraTrusted()
 
 bool sameName(const QByteArray& a, const QByteArray& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Splits a raw reply into status, headers and content. The headers end at the
-// first empty line (CR LF or bare LF line ends); the status is the second
-// blank-separated field of the first line.
-void parseReply(const QByteArray& raw, int& status, HTTPSocket::Headers& headers, QByteArray& content)
+// The status of a status line such as "HTTP/1.0 200 OK": the second
+// blank-separated field, three digits after an "HTTP/" version. Anything else
+// (another protocol, a bare body, garbage) gives -1.
+int statusOf(const QByteArray& line)
 {
-    status = 0;
+    const QList<QByteArray> fields = line.simplified().split(' ');
+    if (fields.size() < 2 || !fields[0].startsWith("HTTP/"))
+        return -1;
+    const QByteArray& code = fields[1];
+    if (code.size() != 3 || !std::all_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    return code.toInt();
+}
+
+// Splits a raw reply into status, headers and content. The headers end at the
+// first empty line (CR LF or bare LF line ends). False when the first line is
+// no HTTP status line.
+bool parseReply(const QByteArray& raw, int& status, HTTPSocket::Headers& headers, QByteArray& content)
+{
+    status = -1;
     qsizetype pos = 0;
     bool first = true;
     while (pos < raw.size()) {
@@ -122,20 +136,21 @@ void parseReply(const QByteArray& raw, int& status, HTTPSocket::Headers& headers
         pos = next;
         if (first) {
             first = false;
-            const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 1)
-                status = fields[1].toInt();
+            status = statusOf(line);
+            if (status < 0)
+                return false;
             continue;
         }
         if (line.isEmpty()) {
             content = raw.mid(pos);
-            return;
+            return true;
         }
         const qsizetype colon = line.indexOf(':');
         if (colon > 0)
             headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
     content.clear();
+    return true;
 }
 
 } // namespace
@@ -376,7 +391,12 @@ void HTTPSocket::finishWithReply()
     int status = 0;
     Headers headers;
     QByteArray content;
-    parseReply(request->reply, status, headers, content);
+    // A peer that does not speak HTTP has not answered the request: reading
+    // its bytes as an empty page would pass for "nothing to report".
+    if (!parseReply(request->reply, status, headers, content)) {
+        Event_Error(ErrorNotHttp);
+        return;
+    }
     Event_PageReceived(request->url, status, headers, content);
 }
 

@@ -14,7 +14,8 @@ class QTcpSocket;
 
 // Our own small HTTP/1.0 client for the two requests to the maker's server:
 // one form POST at a time, a reply that is complete only when the server
-// closes the connection, and the outcome as one event on the event loop.
+// closes the connection, and the outcome as one event on the event loop. A
+// reply that does not begin with an HTTP status line is an error, not a page.
 // An https address runs the same exchange over TLS with the system's
 // certificate verification; a certificate that does not verify is an error.
 class HTTPSocket : public QObject {
@@ -37,6 +38,7 @@ public:
         ErrorNoReply = 6,           // the server closed without sending anything
         ErrorDisconnected = 7,      // Disconnect() ended a request still waiting
         ErrorReplyTooLarge = 8,     // the reply passed the size these requests allow
+        ErrorNotHttp = 9,           // the reply does not begin with an HTTP status line
     };
 
     explicit HTTPSocket(QObject* parent = nullptr);

@@ -2,35 +2,36 @@
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QMessageBox>
 #include <QNetworkInformation>
 #include <QPushButton>
 
+#include "online/plainmessagebox.h"
+
 namespace {
 
-// The desktop's answers: Qt message boxes, the user's browser, the system's
-// reachability report and the wall clock.
+// The desktop's answers: message boxes that show every text as plain text,
+// the user's browser, the system's reachability report and the wall clock.
 class DesktopServices final : public OnlineServices {
 public:
     Button showMessageDialog(const MessageDialog& dialog) override
     {
-        QMessageBox box(QMessageBox::Warning, QApplication::applicationDisplayName(),
-                        dialog.message, QMessageBox::NoButton, QApplication::activeWindow());
-        box.setInformativeText(dialog.explanation);
-        QPushButton* action = box.addButton(dialog.actionCaption, QMessageBox::AcceptRole);
+        PlainMessageBox box(QMessageBox::Warning, dialog.message, dialog.explanation,
+                            QApplication::activeWindow());
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        QPushButton* action = box.addButton(dialog.actionCaption, QDialogButtonBox::AcceptRole);
         QAbstractButton* cancel = nullptr;
         if (dialog.cancelVisible) {
             cancel = dialog.cancelCaption.isEmpty()
-                ? box.addButton(QMessageBox::Cancel)
-                : box.addButton(dialog.cancelCaption, QMessageBox::RejectRole);
+                ? box.addButton(QDialogButtonBox::Cancel)
+                : box.addButton(dialog.cancelCaption, QDialogButtonBox::RejectRole);
         }
         QAbstractButton* alternate = nullptr;
         if (dialog.alternateVisible)
-            alternate = box.addButton(dialog.alternateCaption, QMessageBox::ActionRole);
+            alternate = box.addButton(dialog.alternateCaption, QDialogButtonBox::ActionRole);
         box.setDefaultButton(action);
-        if (cancel)
-            box.setEscapeButton(cancel);
         box.exec();
+        // Escape and the close box count as the cancel button, or as the
+        // only button when there is no cancel button.
         const QAbstractButton* pressed = box.clickedButton();
         if (pressed && pressed == alternate)
             return Button::Alternate;
@@ -41,8 +42,9 @@ public:
 
     void showMessageBox(const QString& text) override
     {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
-                        QMessageBox::Ok, QApplication::activeWindow());
+        PlainMessageBox box(QMessageBox::NoIcon, text, QString(), QApplication::activeWindow());
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setDefaultButton(box.addButton(QDialogButtonBox::Ok));
         box.exec();
     }
 
@@ -65,12 +67,15 @@ OnlineServices* g_override = nullptr;
 
 } // namespace
 
+OnlineServices& OnlineServices::desktop()
+{
+    static DesktopServices services;
+    return services;
+}
+
 OnlineServices& OnlineServices::current()
 {
-    if (g_override)
-        return *g_override;
-    static DesktopServices desktop;
-    return desktop;
+    return g_override ? *g_override : desktop();
 }
 
 void OnlineServices::setCurrent(OnlineServices* services) { g_override = services; }

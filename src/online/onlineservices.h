@@ -24,9 +24,10 @@ public:
 
     virtual ~OnlineServices() = default;
 
-    // Modal caution dialog; returns the button pressed.
+    // Modal caution dialog; returns the button pressed. Its texts show as
+    // plain text, since they may carry what a server sent.
     virtual Button showMessageDialog(const MessageDialog& dialog) = 0;
-    // Modal message box with one text and an OK button.
+    // Modal message box with one text, shown as plain text, and an OK button.
     virtual void showMessageBox(const QString& text) = 0;
     virtual void openInBrowser(const QUrl& url) = 0;
     virtual bool isNetworkConnected() = 0;
@@ -34,6 +35,8 @@ public:
 
     // The services in use: the desktop's unless a test installed others.
     static OnlineServices& current();
+    // The desktop's own services, whatever is installed.
+    static OnlineServices& desktop();
     // Installs services owned by the caller; nullptr restores the desktop's.
     static void setCurrent(OnlineServices* services);
 };

@@ -15,6 +15,24 @@ constexpr int kTickMilliseconds = 500;
 constexpr int kMaxReplyCharacters = 32;
 constexpr int kFirstErrorStatus = 300;
 constexpr char kRequestPath[] = "/products/appversion.php";
+// Of a reply, a dialog shows no more than this many characters: an error
+// page may run to a megabyte.
+constexpr int kMaxShownCharacters = 500;
+
+// The first characters of a reply, "…" marking a cut. Counted in characters,
+// so that a cut never splits one.
+QString shownPart(const QString& reply)
+{
+    qsizetype end = 0;
+    for (int shown = 0; shown < kMaxShownCharacters && end < reply.size(); ++shown) {
+        const bool pair = reply.at(end).isHighSurrogate() && end + 1 < reply.size()
+            && reply.at(end + 1).isLowSurrogate();
+        end += pair ? 2 : 1;
+    }
+    if (end == reply.size())
+        return reply;
+    return reply.left(end) + QChar(0x2026);
+}
 
 // AppWebSite + "/" + path, with the path percent-encoded as one path, so that
 // a reply can never change the scheme, host or port, nor add a query.
@@ -122,7 +140,7 @@ void ZrUpdates::UserFeedback(bool isError, const QByteArray& content)
         if (!bPassive) {
             services.showMessageBox(
                 QStringLiteral("An error occured while checking for updates.  Please try again later.")
-                + u'\n' + text);
+                + u'\n' + shownPart(text));
         }
         return;
     }

@@ -463,4 +463,50 @@ TEST_F(FeedbackTest, OnlyASuccessfulReplyClosesTheForm)
     EXPECT_EQ(Feedback::Dots(), 5);
 }
 
+TEST_F(FeedbackTest, OnlyA2xxReplyClosesTheFormAndAnyOtherKeepsWhatWasTyped)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        const char* warning;  // nullptr: the form closes
+    };
+    const Case cases[] = {
+        {"199", "HTTP/1.0 199 Early\r\n\r\n", "Server Error [#199]"},
+        {"200", "HTTP/1.0 200 OK\r\n\r\n", nullptr},
+        {"299", "HTTP/1.1 299 Fine\r\n\r\n", nullptr},
+        {"302", "HTTP/1.0 302 Found\r\nLocation: http://ev.il/\r\n\r\n", "Server Error [#302]"},
+        {"404", "HTTP/1.0 404 Not Found\r\n\r\n<h1>Not Found</h1>", "Server Error [#404]"},
+        {"503", "HTTP/1.1 503 Service Unavailable\r\n\r\n", "Server Error [#503]"},
+        {"no status line", "SSH-2.0-OpenSSH_9.2p1\r\n",
+         "Connection Error [#9]"},
+        {"garbage bytes", QByteArray("\x00\xff<b>2.1</b>", 12), "Connection Error [#9]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = m_server.requests;
+        fill("me@example.com", "A summary", 4, 2, "What happened", "Steps", "More");
+        form()->SubmitPB_Action();
+        ASSERT_TRUE(waitFor([&] { return m_server.requests == before + 1; }));
+        QPointer<Feedback> sent = form();
+        m_server.answer(c.reply);
+        ASSERT_TRUE(waitFor([&] { return !sent || !sent->isConnecting(); }));
+        if (!c.warning) {
+            ASSERT_TRUE(waitFor([] { return Feedback::existing() == nullptr; }));
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_TRUE(sent.isNull());
+            continue;
+        }
+        settle(50);
+        ASSERT_EQ(Feedback::existing(), sent.data());
+        EXPECT_EQ(warning(), QString::fromLatin1(c.warning));
+        EXPECT_EQ(child<QLabel>("WarningST")->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(form()->isVisible());
+        EXPECT_EQ(child<QLineEdit>("SummaryEF")->text(), QStringLiteral("A summary"));
+        EXPECT_EQ(child<QPlainTextEdit>("DescriptEF")->toPlainText(), QStringLiteral("What happened"));
+        EXPECT_EQ(child<QPlainTextEdit>("AdditionalEF")->toPlainText(), QStringLiteral("More"));
+        form()->Timer1_Action();
+        EXPECT_TRUE(formEnabled());
+    }
+}
+
 } // namespace

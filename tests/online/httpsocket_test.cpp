@@ -150,6 +150,46 @@ TEST(HTTPSocket, ReplyIsReadUpToTheServersClose)
     }
 }
 
+TEST(HTTPSocket, ReplyWithoutAStatusLineIsAnError)
+{
+    struct Case {
+        const char* name;
+        QByteArray reply;
+        bool http;
+    };
+    const Case cases[] = {
+        {"garbage bytes", QByteArray("\x00\xff\xfe garbage\r\n\r\n2.1", 18), false},
+        {"another protocol", "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n", false},
+        {"a bare body", "2.1;x;dl/app", false},
+        {"an empty first line", "\r\nHTTP/1.0 200 OK\r\n\r\n2.1", false},
+        {"no status code", "HTTP/1.0 OK\r\n\r\n2.1", false},
+        {"a four-digit status", "HTTP/1.0 2000 OK\r\n\r\n2.1", false},
+        {"a status that is no number", "HTTP/1.0 2x0 OK\r\n\r\n2.1", false},
+        {"a status line without its reason", "HTTP/1.1 200\r\n\r\n2.1", true},
+        {"an odd but well-formed status", "HTTP/1.0 199 Early\r\n\r\n2.1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestHttpServer server;
+        ASSERT_TRUE(server.listen());
+        server.reply = c.reply;
+        HTTPSocket socket;
+        Events events(socket);
+        socket.Post(server.address() + QStringLiteral("/x"));
+        ASSERT_TRUE(waitFor([&] { return events.count() > 0; }));
+        settle(50);
+        if (c.http) {
+            EXPECT_EQ(events.pages, 1);
+            EXPECT_TRUE(events.errors.isEmpty());
+            EXPECT_EQ(events.content, QByteArray("2.1"));
+        } else {
+            EXPECT_EQ(events.pages, 0);
+            EXPECT_EQ(events.errors, QList<int>{HTTPSocket::ErrorNotHttp});
+        }
+        EXPECT_FALSE(socket.IsBusy());
+    }
+}
+
 TEST(HTTPSocket, ReplyKeptOpenAfterItsContentLengthIsNotYetComplete)
 {
     TestHttpServer server;

@@ -1,14 +1,25 @@
 #include "online/zrupdates.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "online/apv.h"
 #include "online/onlineservices.h"
+#include "online/plainmessagebox.h"
 #include "online/sockettimeout.h"
 #include "platform/appglobals.h"
 #include "testhttpserver.h"
+#include "urlcatcher.h"
 
 namespace {
 
@@ -70,6 +81,8 @@ protected:
 };
 
 const char kErrorText[] = "An error occured while checking for updates.  Please try again later.\n";
+// 30 characters: short enough to pass for a version text.
+const char kMarkup[] = "<a href=http://ev.il/x>2.6</a>";
 
 TEST_F(ZrUpdatesTest, SendsTheUpdateFormAndIdentifies)
 {
@@ -133,6 +146,15 @@ TEST_F(ZrUpdatesTest, ReplyOutcomes)
         {"line break", false, 200, "\n", B::Action, {}, "%1 \n is now available.", "/"},
         {"path cannot leave the site", false, 200, "2.2;;//evil.example/x?y#z", B::Action, {},
          "%1 2.2 is now available.", "///evil.example/x%3Fy%23z"},
+        {"markup as the version, passive", true, 200, kMarkup, B::Cancel, {},
+         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), {}},
+        {"error reply of 500 characters", false, 500, QByteArray(500, 'e'), B::Action,
+         {kErrorText + QString(500, u'e')}, {}, {}},
+        {"error reply of 501 characters", false, 500, QByteArray(501, 'e'), B::Action,
+         {kErrorText + QString(500, u'e') + QChar(0x2026)}, {}, {}},
+        {"cut after a character of two UTF-16 units", false, 404,
+         QByteArray(499, 'e') + "\xf0\x9f\x98\x80tail", B::Action,
+         {kErrorText + QString(499, u'e') + QString::fromUtf8("\xf0\x9f\x98\x80\xe2\x80\xa6")}, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,6 +244,29 @@ TEST_F(ZrUpdatesTest, ConnectionErrorIsReportedOnlyToTheUser)
     }
 }
 
+TEST_F(ZrUpdatesTest, ReplyThatIsNotHttpIsAnErrorOnlyTheUserHears)
+{
+    const QByteArray replies[] = {
+        QByteArray("\x00\xff\x13garbage", 10),
+        "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n",
+        "2.1;x;dl/app",
+    };
+    for (const QByteArray& reply : replies) {
+        for (const bool passive : {false, true}) {
+            SCOPED_TRACE(reply.toStdString() + (passive ? " passive" : " user"));
+            services.boxes.clear();
+            server.reply = reply;
+            QPointer<ZrUpdates> check = new ZrUpdates(passive);
+            ASSERT_TRUE(runUntilReleased(check));
+            EXPECT_EQ(services.boxes,
+                      passive ? QStringList()
+                              : QStringList{kErrorText + QStringLiteral("Error Code: %1")
+                                                             .arg(HTTPSocket::ErrorNotHttp)});
+            EXPECT_TRUE(services.dialogs.isEmpty());
+        }
+    }
+}
+
 TEST_F(ZrUpdatesTest, TimeOutCutsASilentServerAfterItsLifeSpan)
 {
     server.mode = TestHttpServer::Mode::NeverAnswer;
@@ -255,6 +300,156 @@ TEST_F(ZrUpdatesTest, QuittingCutsTheRequestAtTheNextTick)
     ASSERT_TRUE(runUntilReleased(check));
     EXPECT_TRUE(services.boxes.isEmpty());
     EXPECT_TRUE(services.dialogs.isEmpty());
+}
+
+// The desktop's own dialogs, answered by the test: each box is looked at and
+// closed with the button of the given caption.
+class DesktopDialogs final : public OnlineServices {
+public:
+    struct Seen {
+        QString message;
+        bool fitsTheScreen = false;
+        bool plainText = false;
+        QList<QUrl> followedByClicks;
+    };
+
+    Button showMessageDialog(const MessageDialog& dialog) override
+    {
+        answerSoon();
+        return desktop().showMessageDialog(dialog);
+    }
+    void showMessageBox(const QString& text) override
+    {
+        answerSoon();
+        desktop().showMessageBox(text);
+    }
+    void openInBrowser(const QUrl& url) override { opened.append(url); }
+    bool isNetworkConnected() override { return true; }
+    QDateTime currentDateTime() override { return QDateTime(QDate(2026, 1, 1), QTime(12, 0), Qt::UTC); }
+
+    QString press;
+    QList<Seen> seen;
+    QList<QUrl> opened;
+
+private:
+    void answerSoon()
+    {
+        QTimer::singleShot(0, [this] { answer(); });
+    }
+
+    void answer()
+    {
+        auto* box = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!box) {
+            answerSoon();
+            return;
+        }
+        Seen s;
+        if (auto* plain = qobject_cast<PlainMessageBox*>(box))
+            s.message = plain->message();
+        else if (auto* stock = qobject_cast<QMessageBox*>(box))
+            s.message = stock->text();
+        s.fitsTheScreen = box->screen()->availableGeometry().contains(box->frameGeometry());
+
+        // Every text on the box is plain, and clicks all over it follow nothing.
+        s.plainText = true;
+        QList<QWidget*> texts;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->pixmap().isNull()) {
+                s.plainText = s.plainText && label->textFormat() == Qt::PlainText;
+                texts.append(label);
+            }
+        }
+        for (QTextEdit* edit : box->findChildren<QTextEdit*>()) {
+            s.plainText = s.plainText && !(edit->textInteractionFlags() & Qt::LinksAccessibleByMouse);
+            for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it)
+                    s.plainText = s.plainText && !it.fragment().charFormat().isAnchor();
+            }
+            texts.append(edit->viewport());
+        }
+        {
+            UrlCatcher catcher;
+            for (QWidget* text : texts) {
+                for (int x = 1; x < text->width(); x += 5) {
+                    for (int y = 1; y < qMin(text->height(), 60); y += 5)
+                        QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, y));
+                }
+            }
+            s.followedByClicks = catcher.opened;
+        }
+        seen.append(s);
+        for (QAbstractButton* button : box->findChildren<QAbstractButton*>()) {
+            if (button->text() == press) {
+                button->click();
+                return;
+            }
+        }
+        box->reject();
+    }
+};
+
+class ZrUpdatesDesktopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(server.listen());
+        Apv::SetAppWebSite(server.address());
+        OnlineServices::setCurrent(&dialogs);
+    }
+    void TearDown() override
+    {
+        OnlineServices::setCurrent(nullptr);
+        Apv::SetAppWebSite(QString());
+    }
+
+    TestHttpServer server;
+    DesktopDialogs dialogs;
+};
+
+TEST_F(ZrUpdatesDesktopTest, ServerTextReachesTheScreenAsWrittenAndWithinBounds)
+{
+    QByteArray page;
+    while (page.size() < 900 * 1024)
+        page += "<p><a href=\"http://ev.il/\">Internal error</a> at line " + QByteArray::number(page.size()) + "</p>\n";
+    struct Case {
+        const char* name;
+        bool passive;
+        QByteArray reply;
+        const char* press;
+        QString message;  // "%1" stands for the application name
+        QString opened;   // path under the web site; empty: nothing opened
+    };
+    const Case cases[] = {
+        {"markup offered at launch, cancelled", true, QByteArray("HTTP/1.0 200 OK\r\n\r\n") + kMarkup, "Cancel",
+         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), {}},
+        {"markup offered, downloaded", false, QByteArray("HTTP/1.0 200 OK\r\n\r\n") + kMarkup, "Download",
+         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), "/"},
+        {"a 900 KB error page", false, "HTTP/1.0 500 Internal Server Error\r\n\r\n" + page, "OK",
+         kErrorText + QString::fromLatin1(page.left(500)) + QChar(0x2026), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs.seen.clear();
+        dialogs.opened.clear();
+        dialogs.press = QString::fromLatin1(c.press);
+        server.reply = c.reply;
+        QPointer<ZrUpdates> check = new ZrUpdates(c.passive);
+        ASSERT_TRUE(waitFor([&] { return check.isNull(); }, 30000));
+
+        ASSERT_EQ(dialogs.seen.size(), 1);
+        const DesktopDialogs::Seen& seen = dialogs.seen[0];
+        EXPECT_EQ(seen.message, c.message.contains(QLatin1String("%1")) ? c.message.arg(Apv::AppName()) : c.message);
+        EXPECT_TRUE(seen.plainText);
+        EXPECT_TRUE(seen.fitsTheScreen);
+        EXPECT_TRUE(seen.followedByClicks.isEmpty());
+        if (c.opened.isEmpty()) {
+            EXPECT_TRUE(dialogs.opened.isEmpty());
+        } else {
+            ASSERT_EQ(dialogs.opened.size(), 1);
+            EXPECT_EQ(dialogs.opened[0].toString(QUrl::FullyEncoded), server.address() + c.opened);
+        }
+    }
 }
 
 } // namespace
