@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <QHash>
@@ -19,9 +20,25 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
+// A character where ICU's table for an encoding differs from the standard
+// mapping (and from glibc's iconv): ICU's and the standard one.
+struct Remap {
+    char16_t icu;
+    char16_t standard;
+};
+
+// IBM's tables, which ICU uses for DOS Latin US and Shift JIS, rotate three
+// control codes: byte 0x1A gives U+001C, 0x1C gives U+007F and 0x7F gives
+// U+001A. The standard mappings keep each as its own code.
+constexpr Remap ControlRotation[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}};
+// IBM also reads code page 437's 0xE6 as Greek mu, the standard mapping as
+// the micro sign that the code page was made for.
+constexpr Remap Cp437Remaps[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}, {0x03BC, 0x00B5}};
+
 struct IcuName {
     std::uint32_t code;
     const char* name;
+    std::span<const Remap> remaps = {};
 };
 
 constexpr std::array<IcuName, 18> IcuNames = {{
@@ -39,10 +56,10 @@ constexpr std::array<IcuName, 18> IcuNames = {{
     {EncodingCode::ISOLatinGreek, "ISO-8859-7"},
     {EncodingCode::ISOLatinHebrew, "ISO-8859-8"},
     {EncodingCode::ISOLatin5, "ISO-8859-9"},
-    {EncodingCode::DOSLatinUS, "IBM437"},
+    {EncodingCode::DOSLatinUS, "IBM437", Cp437Remaps},
     {EncodingCode::WindowsLatin1, "windows-1252"},
     {EncodingCode::ASCII, "US-ASCII"},
-    {EncodingCode::ShiftJIS, "Shift_JIS"},
+    {EncodingCode::ShiftJIS, "Shift_JIS", ControlRotation},
 }};
 
 struct GeneratedTable {
@@ -67,11 +84,11 @@ const std::array<GeneratedTable, 7> GeneratedTables = {{
     table(EncodingCode::MacChineseTrad, kMacChineseTradTable),
 }};
 
-const char* icuName(std::uint32_t encoding)
+const IcuName* icuName(std::uint32_t encoding)
 {
     for (const IcuName& n : IcuNames) {
         if (n.code == encoding)
-            return n.name;
+            return &n;
     }
     return nullptr;
 }
@@ -149,12 +166,18 @@ const TableCodec* tableCodec(std::uint32_t encoding)
     return nullptr;
 }
 
-// An ICU converter that stops at every undefined sequence, closed on scope exit.
+// An ICU converter that stops at every undefined sequence, closed on scope
+// exit; conv is null for an encoding that ICU does not serve. Its text is
+// that of the standard mapping (see Remap).
 struct IcuConverter {
-    explicit IcuConverter(const char* name)
+    explicit IcuConverter(std::uint32_t encoding)
     {
+        const IcuName* name = icuName(encoding);
+        if (!name)
+            return;
+        remaps = name->remaps;
         UErrorCode err = U_ZERO_ERROR;
-        conv = ucnv_open(name, &err);
+        conv = ucnv_open(name->name, &err);
         if (U_FAILURE(err)) {
             conv = nullptr;
             return;
@@ -183,10 +206,42 @@ struct IcuConverter {
         if (U_FAILURE(err) || n <= 0 || n > int32_t(buffer.size()))
             return false;
         *out = QString(reinterpret_cast<const QChar*>(buffer.data()), n);
+        standardize(out->data(), out->data() + out->size());
         return true;
     }
 
+    // ICU's output from begin to end, made standard in place.
+    void standardize(QChar* begin, QChar* end) const
+    {
+        for (QChar* c = begin; c != end && !remaps.empty(); ++c) {
+            for (const Remap& r : remaps) {
+                if (c->unicode() == r.icu) {
+                    *c = QChar(r.standard);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Text as ICU's table expects it.
+    QString forIcu(const QString& text) const
+    {
+        if (remaps.empty())
+            return text;
+        QString out = text;
+        for (QChar& c : out) {
+            for (const Remap& r : remaps) {
+                if (c.unicode() == r.standard) {
+                    c = QChar(r.icu);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
     UConverter* conv = nullptr;
+    std::span<const Remap> remaps;
 };
 
 // An undefined or cut sequence, which the converter has stepped over.
@@ -243,9 +298,8 @@ QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
         }
         return out;
     }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv)
+    IcuConverter converter(encoding);
+    if (!converter.conv)
         return QString(bytes.size(), QChar(Replacement));
 
     QString out;
@@ -256,7 +310,9 @@ QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
         UChar* target = buffer.data();
         UErrorCode err = U_ZERO_ERROR;
         ucnv_toUnicode(converter.conv, &target, buffer.data() + buffer.size(), &source, end, nullptr, true, &err);
+        const qsizetype from = out.size();
         out.append(reinterpret_cast<const QChar*>(buffer.data()), target - buffer.data());
+        converter.standardize(out.data() + from, out.data() + out.size());
         if (err == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (isConversionError(err)) {
@@ -310,17 +366,17 @@ QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
         }
         return out;
     }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv) {
+    IcuConverter converter(encoding);
+    if (!converter.conv) {
         if (ok)
             *ok = text.isEmpty();
         return QByteArray();
     }
     QByteArray out;
     std::array<char, 1024> buffer{};
-    const UChar* source = reinterpret_cast<const UChar*>(text.utf16());
-    const UChar* end = source + text.size();
+    const QString input = converter.forIcu(text);
+    const UChar* source = reinterpret_cast<const UChar*>(input.utf16());
+    const UChar* end = source + input.size();
     for (;;) {
         char* target = buffer.data();
         UErrorCode err = U_ZERO_ERROR;
@@ -359,9 +415,8 @@ QStringList characters(std::uint32_t encoding, std::uint32_t count)
         }
         return out;
     }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv) {
+    IcuConverter converter(encoding);
+    if (!converter.conv) {
         for (std::uint32_t c = 0; c < count; ++c)
             out.append(QString());
         return out;
@@ -412,7 +467,7 @@ QString chr(std::uint32_t encoding, std::uint32_t code)
         return toUnicode(encoding, QByteArrayView(&byte, 1));
     }
     const char pair[2] = {char(code >> 8), char(code & 0xFF)};
-    IcuConverter converter(icuName(encoding));
+    IcuConverter converter(encoding);
     QString s;
     const char first = pair[0];
     UErrorCode err = U_ZERO_ERROR;
