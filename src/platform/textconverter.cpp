@@ -102,6 +102,14 @@ const GeneratedTable* generatedTable(std::uint32_t encoding)
     return nullptr;
 }
 
+bool isOneCharacter(const QString& text)
+{
+    return text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate());
+}
+
+// Added to a record's length where the code carries a transcoding hint.
+constexpr std::uint16_t HintedFlag = 0x8000;
+
 // A generated table indexed by code, made on first use.
 class TableCodec {
 public:
@@ -110,7 +118,7 @@ public:
         std::size_t pos = 0;
         while (pos + 1 < t.size) {
             m_index[t.data[pos]] = std::int32_t(pos + 1);
-            pos += 2 + t.data[pos + 1];
+            pos += 2 + (t.data[pos + 1] & ~HintedFlag);
         }
     }
 
@@ -120,37 +128,105 @@ public:
         if (code > 0xFFFF || m_index[code] < 0)
             return QString();
         const std::size_t at = std::size_t(m_index[code]);
-        return QString(reinterpret_cast<const QChar*>(m_table.data + at + 1), m_table.data[at]);
+        return QString(reinterpret_cast<const QChar*>(m_table.data + at + 1), m_table.data[at] & ~HintedFlag);
     }
 
     bool has(std::uint32_t code) const { return code <= 0xFFFF && m_index[code] >= 0; }
 
-    // Characters to code, for encoding back; made on first use.
-    const QHash<QString, std::uint16_t>& reverse() const
+    // True where the source table gave the code a transcoding hint: the code
+    // is a variant of its text, which plain text means by other codes.
+    bool hinted(std::uint32_t code) const { return has(code) && (m_table.data[m_index[code]] & HintedFlag); }
+
+    // Text to bytes, preferring the longest run of characters that one code
+    // stands for; characters without a code are left out and clear *ok.
+    QByteArray encode(const QString& text, bool* ok) const
     {
-        std::call_once(m_reverseOnce, [this] {
-            for (std::uint32_t code = 0x10000; code-- > 0;) {
-                // The lower code wins when two codes give the same text.
-                if (has(code)) {
-                    const QString text = decode(code);
-                    m_reverse.insert(text, std::uint16_t(code));
-                    m_longest = std::max(m_longest, text.size());
-                }
+        std::call_once(m_reverseOnce, [this] { buildReverse(); });
+        QByteArray out;
+        for (qsizetype i = 0; i < text.size();) {
+            std::uint16_t code = 0;
+            const qsizetype matched = matchAt(text, i, &code);
+            if (matched == 0) {
+                if (ok)
+                    *ok = false;
+                ++i;
+                continue;
             }
-        });
-        return m_reverse;
+            if (code > 0xFF)
+                out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
+            i += matched;
+        }
+        return out;
     }
 
 private:
+    // The length of the longest text at position i that one code stands for
+    // (its code in *code), or 0.
+    qsizetype matchAt(const QString& text, qsizetype i, std::uint16_t* code) const
+    {
+        for (qsizetype len = std::min<qsizetype>(m_longest, text.size() - i); len > 0; --len) {
+            const auto found = m_reverse.constFind(text.mid(i, len));
+            if (found != m_reverse.cend()) {
+                *code = *found;
+                return len;
+            }
+        }
+        return 0;
+    }
+
+    bool encodable(const QString& text) const
+    {
+        std::uint16_t code = 0;
+        for (qsizetype i = 0, matched = 0; i < text.size(); i += matched) {
+            matched = matchAt(text, i, &code);
+            if (matched == 0)
+                return false;
+        }
+        return true;
+    }
+
+    void add(const QString& text, std::uint16_t code) const
+    {
+        m_reverse.insert(text, code);
+        m_longest = std::max(m_longest, text.size());
+    }
+
+    // Plain codes first, the lower code winning where two give the same text.
+    // A hinted code is a variant: it serves a single character that no plain
+    // code gives, and a run of characters only where the plain codes cannot
+    // encode it ("XIII" stays four letters, a syllable in a square does not).
+    void buildReverse() const
+    {
+        std::vector<std::uint16_t> variants;
+        for (std::uint32_t code = 0x10000; code-- > 0;) {
+            if (!has(code))
+                continue;
+            if (hinted(code))
+                variants.push_back(std::uint16_t(code));
+            else
+                add(decode(code), std::uint16_t(code));
+        }
+        for (const bool single : {true, false}) {
+            std::vector<std::pair<QString, std::uint16_t>> chosen;
+            for (const std::uint16_t code : variants) {
+                const QString text = decode(code);
+                if (isOneCharacter(text) == single && !m_reverse.contains(text) && (single || !encodable(text)))
+                    chosen.emplace_back(text, code);
+            }
+            // Descending codes: the lower one is inserted last and wins.
+            for (const auto& [text, code] : chosen)
+                add(text, code);
+        }
+    }
+
     const GeneratedTable& m_table;
     std::vector<std::int32_t> m_index;
     mutable std::once_flag m_reverseOnce;
+    // Characters to code, for encoding back; made on first use.
     mutable QHash<QString, std::uint16_t> m_reverse;
+    // The longest text that one code stands for.
     mutable qsizetype m_longest = 1;
-
-public:
-    // The longest text that one code stands for; valid after reverse().
-    qsizetype longest() const { return m_longest; }
 };
 
 const TableCodec* tableCodec(std::uint32_t encoding)
@@ -340,32 +416,8 @@ QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
         }
         return out;
     }
-    if (const TableCodec* codec = tableCodec(encoding)) {
-        const auto& reverse = codec->reverse();
-        QByteArray out;
-        for (qsizetype i = 0; i < text.size();) {
-            // Prefer the longest run of characters that one code stands for.
-            qsizetype matched = 0;
-            for (qsizetype len = std::min<qsizetype>(codec->longest(), text.size() - i); len > 0; --len) {
-                const auto found = reverse.constFind(text.mid(i, len));
-                if (found != reverse.cend()) {
-                    const std::uint16_t code = *found;
-                    if (code > 0xFF)
-                        out.append(char(code >> 8));
-                    out.append(char(code & 0xFF));
-                    matched = len;
-                    break;
-                }
-            }
-            if (matched == 0) {
-                if (ok)
-                    *ok = false;
-                matched = 1;
-            }
-            i += matched;
-        }
-        return out;
-    }
+    if (const TableCodec* codec = tableCodec(encoding))
+        return codec->encode(text, ok);
     IcuConverter converter(encoding);
     if (!converter.conv) {
         if (ok)

@@ -149,3 +149,33 @@ TEST(TextConverter, IbmTablesReadAsTheStandardMappings)
     EXPECT_EQ(TC::chr(Code::ShiftJIS, 0x83CA), QStringLiteral("\u03BC"));
     EXPECT_EQ(TC::fromUnicode(Code::ShiftJIS, QStringLiteral("\u03BC")), "\x83\xCA");
 }
+
+// Codes that Apple marks with a transcoding hint are variants: plain text
+// encodes to the plain codes, and a variant serves only what they cannot.
+TEST(TextConverter, HintedMacCodesAreVariants)
+{
+    struct Case {
+        std::uint32_t te;
+        const char16_t* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {Code::MacJapanese, u"XIII", "XIII"},         // not 0x85AB, the numeral
+        {Code::MacJapanese, u"0.", "0."},             // not 0x8591
+        {Code::MacJapanese, u"\u2026", "\x81\x63"},    // not 0xFF
+        {Code::MacKorean, u"1\u20DE", "\xA5\x42"},     // the plain code, not 0xA2E6 or 0xA341
+        {Code::MacKorean, u"\uBB38\u20DE", "\xAA\x72"}, // no plain code for it: the variant
+        {Code::MacHebrew, u"\u05DC\u05B9", "\xEC\xDD"}, // lamed and holam, not 0xC0
+        {Code::MacHebrew, u"\u05B8", "\xCB"},          // not 0xDE
+        {Code::MacHebrew, u"\u05F2\u05B7", "\x81"},    // a plain code of two characters
+        {Code::MacChineseSimp, u"\u00FC", "\xA8\xB9"},  // not 0x80
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        bool ok = false;
+        EXPECT_EQ(TC::fromUnicode(c.te, text, &ok), c.bytes);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(TC::toUnicode(c.te, c.bytes), text);
+    }
+}
