@@ -240,23 +240,41 @@ int indexOfCharacter(const ViewState& st, const QString& ch)
     if (!st.EncW || ch.isEmpty())
         return -1;
     const int code = unicodeValue(ch);
+    const QString character = ch.left(code > 0xFFFF ? 2 : 1);
+    // A cell of just this character comes before one that starts with it (a
+    // letter with its point), as the encoding would give the character.
+    int startsWith = -1;
     const int count = st.EncW->Count();
     for (int i = 0; i < count; ++i) {
-        if (st.EncW->CodeValue(i) == code)
-            return i;
+        if (st.EncW->CodeValue(i) == code) {
+            if (st.EncW->DisplayValue(i) == character)
+                return i;
+            if (startsWith < 0)
+                startsWith = i;
+        }
     }
-    return -1;
+    return startsWith;
 }
 
 QString encodedHex(const ViewState& st, int index, const QString& ch)
 {
-    if (byteSize(st) == 1 && !ch.isEmpty())
-        return QString::number(index, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-    // The two-byte table is Unicode: its bytes are the UTF-16 code units, high byte first.
+    if (ch.isEmpty())
+        return QString();
     QByteArray bytes;
-    for (const QChar unit : ch) {
-        bytes.append(char(unit.unicode() >> 8));
-        bytes.append(char(unit.unicode() & 0xFF));
+    if (isUnicodeEncoding(st)) {
+        // The Unicode table is indexed by position: its bytes are the UTF-16
+        // code units, high byte first.
+        for (const QChar unit : ch) {
+            bytes.append(char(unit.unicode() >> 8));
+            bytes.append(char(unit.unicode() & 0xFF));
+        }
+    } else {
+        // Any other table is indexed by code, one byte below 256 and two
+        // above; the cell's own code stays right where another code means the
+        // same text.
+        if (index > 0xFF)
+            bytes.append(char(index >> 8));
+        bytes.append(char(index & 0xFF));
     }
     return hexOfBytes(bytes);
 }

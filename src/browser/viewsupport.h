@@ -26,12 +26,14 @@ int byteSize(const ViewState& st);
 QString encodingName(const ViewState& st);
 // True for UTF-16 and UTF-8, whose codes are the Unicode codes.
 bool isUnicodeEncoding(const ViewState& st);
-// The index of the entry holding ch in the current table, or -1.
+// The index of the entry holding the first character of ch in the current
+// table (else of the first entry starting with it), or -1.
 int indexOfCharacter(const ViewState& st, const QString& ch);
 
 // The bytes of the selected character in the current encoding as upper-case
-// hex pairs: a one-byte table's entry is its own code, so held characters
-// (U+FFFD) still show the code of their cell.
+// hex pairs: outside Unicode a table's entry is its own code (one byte below
+// 256, else two), so held characters (U+FFFD) and codes that share their text
+// with another code still show the code of their cell.
 QString encodedHex(const ViewState& st, int index, const QString& ch);
 
 // Character lookups of the info bar and the telescope.

@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <vector>
 
 #include <QHash>
@@ -19,9 +20,25 @@ namespace {
 
 constexpr char16_t Replacement = 0xFFFD;
 
+// A character where ICU's table for an encoding differs from the standard
+// mapping (and from glibc's iconv): ICU's and the standard one.
+struct Remap {
+    char16_t icu;
+    char16_t standard;
+};
+
+// IBM's tables, which ICU uses for DOS Latin US and Shift JIS, rotate three
+// control codes: byte 0x1A gives U+001C, 0x1C gives U+007F and 0x7F gives
+// U+001A. The standard mappings keep each as its own code.
+constexpr Remap ControlRotation[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}};
+// IBM also reads code page 437's 0xE6 as Greek mu, the standard mapping as
+// the micro sign that the code page was made for.
+constexpr Remap Cp437Remaps[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}, {0x03BC, 0x00B5}};
+
 struct IcuName {
     std::uint32_t code;
     const char* name;
+    std::span<const Remap> remaps = {};
 };
 
 constexpr std::array<IcuName, 18> IcuNames = {{
@@ -39,10 +56,10 @@ constexpr std::array<IcuName, 18> IcuNames = {{
     {EncodingCode::ISOLatinGreek, "ISO-8859-7"},
     {EncodingCode::ISOLatinHebrew, "ISO-8859-8"},
     {EncodingCode::ISOLatin5, "ISO-8859-9"},
-    {EncodingCode::DOSLatinUS, "IBM437"},
+    {EncodingCode::DOSLatinUS, "IBM437", Cp437Remaps},
     {EncodingCode::WindowsLatin1, "windows-1252"},
     {EncodingCode::ASCII, "US-ASCII"},
-    {EncodingCode::ShiftJIS, "Shift_JIS"},
+    {EncodingCode::ShiftJIS, "Shift_JIS", ControlRotation},
 }};
 
 struct GeneratedTable {
@@ -67,11 +84,11 @@ const std::array<GeneratedTable, 7> GeneratedTables = {{
     table(EncodingCode::MacChineseTrad, kMacChineseTradTable),
 }};
 
-const char* icuName(std::uint32_t encoding)
+const IcuName* icuName(std::uint32_t encoding)
 {
     for (const IcuName& n : IcuNames) {
         if (n.code == encoding)
-            return n.name;
+            return &n;
     }
     return nullptr;
 }
@@ -85,6 +102,14 @@ const GeneratedTable* generatedTable(std::uint32_t encoding)
     return nullptr;
 }
 
+bool isOneCharacter(const QString& text)
+{
+    return text.size() == 1 || (text.size() == 2 && text[0].isHighSurrogate() && text[1].isLowSurrogate());
+}
+
+// Added to a record's length where the code carries a transcoding hint.
+constexpr std::uint16_t HintedFlag = 0x8000;
+
 // A generated table indexed by code, made on first use.
 class TableCodec {
 public:
@@ -93,7 +118,7 @@ public:
         std::size_t pos = 0;
         while (pos + 1 < t.size) {
             m_index[t.data[pos]] = std::int32_t(pos + 1);
-            pos += 2 + t.data[pos + 1];
+            pos += 2 + (t.data[pos + 1] & ~HintedFlag);
         }
     }
 
@@ -103,37 +128,105 @@ public:
         if (code > 0xFFFF || m_index[code] < 0)
             return QString();
         const std::size_t at = std::size_t(m_index[code]);
-        return QString(reinterpret_cast<const QChar*>(m_table.data + at + 1), m_table.data[at]);
+        return QString(reinterpret_cast<const QChar*>(m_table.data + at + 1), m_table.data[at] & ~HintedFlag);
     }
 
     bool has(std::uint32_t code) const { return code <= 0xFFFF && m_index[code] >= 0; }
 
-    // Characters to code, for encoding back; made on first use.
-    const QHash<QString, std::uint16_t>& reverse() const
+    // True where the source table gave the code a transcoding hint: the code
+    // is a variant of its text, which plain text means by other codes.
+    bool hinted(std::uint32_t code) const { return has(code) && (m_table.data[m_index[code]] & HintedFlag); }
+
+    // Text to bytes, preferring the longest run of characters that one code
+    // stands for; characters without a code are left out and clear *ok.
+    QByteArray encode(const QString& text, bool* ok) const
     {
-        std::call_once(m_reverseOnce, [this] {
-            for (std::uint32_t code = 0x10000; code-- > 0;) {
-                // The lower code wins when two codes give the same text.
-                if (has(code)) {
-                    const QString text = decode(code);
-                    m_reverse.insert(text, std::uint16_t(code));
-                    m_longest = std::max(m_longest, text.size());
-                }
+        std::call_once(m_reverseOnce, [this] { buildReverse(); });
+        QByteArray out;
+        for (qsizetype i = 0; i < text.size();) {
+            std::uint16_t code = 0;
+            const qsizetype matched = matchAt(text, i, &code);
+            if (matched == 0) {
+                if (ok)
+                    *ok = false;
+                ++i;
+                continue;
             }
-        });
-        return m_reverse;
+            if (code > 0xFF)
+                out.append(char(code >> 8));
+            out.append(char(code & 0xFF));
+            i += matched;
+        }
+        return out;
     }
 
 private:
+    // The length of the longest text at position i that one code stands for
+    // (its code in *code), or 0.
+    qsizetype matchAt(const QString& text, qsizetype i, std::uint16_t* code) const
+    {
+        for (qsizetype len = std::min<qsizetype>(m_longest, text.size() - i); len > 0; --len) {
+            const auto found = m_reverse.constFind(text.mid(i, len));
+            if (found != m_reverse.cend()) {
+                *code = *found;
+                return len;
+            }
+        }
+        return 0;
+    }
+
+    bool encodable(const QString& text) const
+    {
+        std::uint16_t code = 0;
+        for (qsizetype i = 0, matched = 0; i < text.size(); i += matched) {
+            matched = matchAt(text, i, &code);
+            if (matched == 0)
+                return false;
+        }
+        return true;
+    }
+
+    void add(const QString& text, std::uint16_t code) const
+    {
+        m_reverse.insert(text, code);
+        m_longest = std::max(m_longest, text.size());
+    }
+
+    // Plain codes first, the lower code winning where two give the same text.
+    // A hinted code is a variant: it serves a single character that no plain
+    // code gives, and a run of characters only where the plain codes cannot
+    // encode it ("XIII" stays four letters, a syllable in a square does not).
+    void buildReverse() const
+    {
+        std::vector<std::uint16_t> variants;
+        for (std::uint32_t code = 0x10000; code-- > 0;) {
+            if (!has(code))
+                continue;
+            if (hinted(code))
+                variants.push_back(std::uint16_t(code));
+            else
+                add(decode(code), std::uint16_t(code));
+        }
+        for (const bool single : {true, false}) {
+            std::vector<std::pair<QString, std::uint16_t>> chosen;
+            for (const std::uint16_t code : variants) {
+                const QString text = decode(code);
+                if (isOneCharacter(text) == single && !m_reverse.contains(text) && (single || !encodable(text)))
+                    chosen.emplace_back(text, code);
+            }
+            // Descending codes: the lower one is inserted last and wins.
+            for (const auto& [text, code] : chosen)
+                add(text, code);
+        }
+    }
+
     const GeneratedTable& m_table;
     std::vector<std::int32_t> m_index;
     mutable std::once_flag m_reverseOnce;
+    // Characters to code, for encoding back; made on first use.
     mutable QHash<QString, std::uint16_t> m_reverse;
+    // The longest text that one code stands for.
     mutable qsizetype m_longest = 1;
-
-public:
-    // The longest text that one code stands for; valid after reverse().
-    qsizetype longest() const { return m_longest; }
 };
 
 const TableCodec* tableCodec(std::uint32_t encoding)
@@ -149,12 +242,18 @@ const TableCodec* tableCodec(std::uint32_t encoding)
     return nullptr;
 }
 
-// An ICU converter that stops at every undefined sequence, closed on scope exit.
+// An ICU converter that stops at every undefined sequence, closed on scope
+// exit; conv is null for an encoding that ICU does not serve. Its text is
+// that of the standard mapping (see Remap).
 struct IcuConverter {
-    explicit IcuConverter(const char* name)
+    explicit IcuConverter(std::uint32_t encoding)
     {
+        const IcuName* name = icuName(encoding);
+        if (!name)
+            return;
+        remaps = name->remaps;
         UErrorCode err = U_ZERO_ERROR;
-        conv = ucnv_open(name, &err);
+        conv = ucnv_open(name->name, &err);
         if (U_FAILURE(err)) {
             conv = nullptr;
             return;
@@ -183,10 +282,42 @@ struct IcuConverter {
         if (U_FAILURE(err) || n <= 0 || n > int32_t(buffer.size()))
             return false;
         *out = QString(reinterpret_cast<const QChar*>(buffer.data()), n);
+        standardize(out->data(), out->data() + out->size());
         return true;
     }
 
+    // ICU's output from begin to end, made standard in place.
+    void standardize(QChar* begin, QChar* end) const
+    {
+        for (QChar* c = begin; c != end && !remaps.empty(); ++c) {
+            for (const Remap& r : remaps) {
+                if (c->unicode() == r.icu) {
+                    *c = QChar(r.standard);
+                    break;
+                }
+            }
+        }
+    }
+
+    // Text as ICU's table expects it.
+    QString forIcu(const QString& text) const
+    {
+        if (remaps.empty())
+            return text;
+        QString out = text;
+        for (QChar& c : out) {
+            for (const Remap& r : remaps) {
+                if (c.unicode() == r.standard) {
+                    c = QChar(r.icu);
+                    break;
+                }
+            }
+        }
+        return out;
+    }
+
     UConverter* conv = nullptr;
+    std::span<const Remap> remaps;
 };
 
 // An undefined or cut sequence, which the converter has stepped over.
@@ -243,9 +374,8 @@ QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
         }
         return out;
     }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv)
+    IcuConverter converter(encoding);
+    if (!converter.conv)
         return QString(bytes.size(), QChar(Replacement));
 
     QString out;
@@ -256,7 +386,9 @@ QString toUnicode(std::uint32_t encoding, QByteArrayView bytes)
         UChar* target = buffer.data();
         UErrorCode err = U_ZERO_ERROR;
         ucnv_toUnicode(converter.conv, &target, buffer.data() + buffer.size(), &source, end, nullptr, true, &err);
+        const qsizetype from = out.size();
         out.append(reinterpret_cast<const QChar*>(buffer.data()), target - buffer.data());
+        converter.standardize(out.data() + from, out.data() + out.size());
         if (err == U_BUFFER_OVERFLOW_ERROR)
             continue;
         if (isConversionError(err)) {
@@ -284,43 +416,19 @@ QByteArray fromUnicode(std::uint32_t encoding, const QString& text, bool* ok)
         }
         return out;
     }
-    if (const TableCodec* codec = tableCodec(encoding)) {
-        const auto& reverse = codec->reverse();
-        QByteArray out;
-        for (qsizetype i = 0; i < text.size();) {
-            // Prefer the longest run of characters that one code stands for.
-            qsizetype matched = 0;
-            for (qsizetype len = std::min<qsizetype>(codec->longest(), text.size() - i); len > 0; --len) {
-                const auto found = reverse.constFind(text.mid(i, len));
-                if (found != reverse.cend()) {
-                    const std::uint16_t code = *found;
-                    if (code > 0xFF)
-                        out.append(char(code >> 8));
-                    out.append(char(code & 0xFF));
-                    matched = len;
-                    break;
-                }
-            }
-            if (matched == 0) {
-                if (ok)
-                    *ok = false;
-                matched = 1;
-            }
-            i += matched;
-        }
-        return out;
-    }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv) {
+    if (const TableCodec* codec = tableCodec(encoding))
+        return codec->encode(text, ok);
+    IcuConverter converter(encoding);
+    if (!converter.conv) {
         if (ok)
             *ok = text.isEmpty();
         return QByteArray();
     }
     QByteArray out;
     std::array<char, 1024> buffer{};
-    const UChar* source = reinterpret_cast<const UChar*>(text.utf16());
-    const UChar* end = source + text.size();
+    const QString input = converter.forIcu(text);
+    const UChar* source = reinterpret_cast<const UChar*>(input.utf16());
+    const UChar* end = source + input.size();
     for (;;) {
         char* target = buffer.data();
         UErrorCode err = U_ZERO_ERROR;
@@ -359,9 +467,8 @@ QStringList characters(std::uint32_t encoding, std::uint32_t count)
         }
         return out;
     }
-    const char* name = icuName(encoding);
-    IcuConverter converter(name ? name : "");
-    if (!name || !converter.conv) {
+    IcuConverter converter(encoding);
+    if (!converter.conv) {
         for (std::uint32_t c = 0; c < count; ++c)
             out.append(QString());
         return out;
@@ -412,7 +519,7 @@ QString chr(std::uint32_t encoding, std::uint32_t code)
         return toUnicode(encoding, QByteArrayView(&byte, 1));
     }
     const char pair[2] = {char(code >> 8), char(code & 0xFF)};
-    IcuConverter converter(icuName(encoding));
+    IcuConverter converter(encoding);
     QString s;
     const char first = pair[0];
     UErrorCode err = U_ZERO_ERROR;

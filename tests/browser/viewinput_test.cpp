@@ -159,6 +159,36 @@ TEST(ViewInput, TypedCharacterSelectsItsEntry)
     EXPECT_EQ(QPoint(st.CellX, st.CellY), QPoint(3, 0));
 }
 
+// A letter selects its own cell before one that holds it with a point, and
+// a cell that starts with a character is found when none holds it alone.
+TEST(ViewInput, TypedLetterSelectsItsOwnCellBeforeOneWithAPoint)
+{
+    ViewEnvironment env;
+    QStringList entries;
+    for (int i = 0; i < 256; ++i)
+        entries << QString(QChar(i));
+    entries[0x81] = QStringLiteral("\u05F2\u05B7");
+    entries[0xC0] = QStringLiteral("\u05DC\u05B9");
+    entries[0xEC] = QStringLiteral("\u05DC");
+    TestTable table(Platform::EncodingCode::MacHebrew, 1, entries);
+    const EncodingWrapper hebrew(Platform::EncodingCode::MacHebrew);
+
+    struct Case { const EncodingWrapper* table; char16_t key; int code; };
+    const Case cases[] = {
+        {&table, 0x05DC, 0xEC},
+        {&table, 0x05F2, 0x81},
+        {&hebrew, 0x05DC, 0xEC},
+        {&hebrew, 0x05F2, 0x81},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        Views::ViewState st;
+        st.EncW = c.table;
+        EXPECT_TRUE(Views::Event_KeyDown(st, QString(QChar(c.key))).handled);
+        EXPECT_EQ(QPoint(st.CellX, st.CellY), QPoint(c.code % 16, c.code / 16));
+    }
+}
+
 TEST(ViewInput, ScrollValueChangesPerView)
 {
     Views::ViewState st;

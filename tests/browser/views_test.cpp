@@ -224,6 +224,9 @@ TEST(Telescope, RowTexts)
     for (int i = 0; i < 512; ++i)
         wideEntries << QString(QChar(i));
     TestTable utf16(Platform::EncodingCode::UTF16, 2, wideEntries, QStringLiteral("Unicode"));
+    EncodingWrapper shiftJis(Platform::EncodingCode::ShiftJIS);
+    EncodingWrapper macJapanese(Platform::EncodingCode::MacJapanese);
+    EncodingWrapper macKorean(Platform::EncodingCode::MacKorean);
 
     struct Case {
         EncodingWrapper* table;
@@ -237,6 +240,12 @@ TEST(Telescope, RowTexts)
         // A code without a character in the encoding shows its own code.
         {&ascii, 8, 12, 0, "ASCII (7-Bit):", "0xC8 (200)", "0xEF BF BD", "0xFFFD", "<undefined>"},
         {&utf16, 0, 15, 30, "Unicode:", "0x (0)", "0x", "0x0000", "<undefined>"},
+        // Two-byte tables are indexed by code: the code is the cell's, one byte
+        // below 256, and stays the cell's where another code has the same text.
+        {&shiftJis, 0, 10, 0x82A - 10, "Japanese (Shift JIS):", "0x82 A0 (33440)", "0xE3 81 82", "0x3042", "<undefined>"},
+        {&shiftJis, 1, 4, 0, "Japanese (Shift JIS):", "0x41 (65)", "0x41", "0x0041", "LATIN CAPITAL LETTER A"},
+        {&macJapanese, 15, 15, 0, "Japanese (Mac OS):", "0xFF (255)", "0xE2 80 A6", "0x2026", "<undefined>"},
+        {&macKorean, 6, 14, 0xA2E - 14, "Korean (Mac OS):", "0xA2 E6 (41702)", "0x31 E2 83 9E", "0x0031", "<undefined>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.current);

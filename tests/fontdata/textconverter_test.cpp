@@ -123,3 +123,59 @@ TEST(TextConverter, MissingCharactersAreLeftOutAndReported)
     EXPECT_EQ(TC::chr(0x7777u, 0x41), QString());
     EXPECT_EQ(TC::chr(Code::UTF16, 0xD800), QStringLiteral("\uFFFD"));
 }
+
+// DOS Latin US and Shift JIS keep the control codes 0x1A, 0x1C and 0x7F as
+// themselves, which ICU's IBM tables rotate, and code page 437's 0xE6 is the
+// micro sign; each way of converting agrees.
+TEST(TextConverter, IbmTablesReadAsTheStandardMappings)
+{
+    for (const std::uint32_t te : {Code::DOSLatinUS, Code::ShiftJIS}) {
+        SCOPED_TRACE(te);
+        const QByteArray bytes("a\x1A\x1C\x7F" "b");
+        const QString text = QStringLiteral("a\u001A\u001C\u007F" "b");
+        EXPECT_EQ(TC::toUnicode(te, bytes), text);
+        bool ok = false;
+        EXPECT_EQ(TC::fromUnicode(te, text, &ok), bytes);
+        EXPECT_TRUE(ok);
+        for (const char16_t code : {0x1A, 0x1C, 0x7F}) {
+            EXPECT_EQ(TC::chr(te, code), QString(QChar(code)));
+            EXPECT_EQ(TC::characters(te, 0x80).at(code), QString(QChar(code)));
+        }
+    }
+    EXPECT_EQ(TC::chr(Code::DOSLatinUS, 0xE6), QStringLiteral("\u00B5"));
+    EXPECT_EQ(TC::toUnicode(Code::DOSLatinUS, "\xE6"), QStringLiteral("\u00B5"));
+    EXPECT_EQ(TC::fromUnicode(Code::DOSLatinUS, QStringLiteral("\u00B5\u03BC")), "\xE6\xE6");
+    // Shift JIS's own Greek mu stays where it is.
+    EXPECT_EQ(TC::chr(Code::ShiftJIS, 0x83CA), QStringLiteral("\u03BC"));
+    EXPECT_EQ(TC::fromUnicode(Code::ShiftJIS, QStringLiteral("\u03BC")), "\x83\xCA");
+}
+
+// Codes that Apple marks with a transcoding hint are variants: plain text
+// encodes to the plain codes, and a variant serves only what they cannot.
+TEST(TextConverter, HintedMacCodesAreVariants)
+{
+    struct Case {
+        std::uint32_t te;
+        const char16_t* text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {Code::MacJapanese, u"XIII", "XIII"},         // not 0x85AB, the numeral
+        {Code::MacJapanese, u"0.", "0."},             // not 0x8591
+        {Code::MacJapanese, u"\u2026", "\x81\x63"},    // not 0xFF
+        {Code::MacKorean, u"1\u20DE", "\xA5\x42"},     // the plain code, not 0xA2E6 or 0xA341
+        {Code::MacKorean, u"\uBB38\u20DE", "\xAA\x72"}, // no plain code for it: the variant
+        {Code::MacHebrew, u"\u05DC\u05B9", "\xEC\xDD"}, // lamed and holam, not 0xC0
+        {Code::MacHebrew, u"\u05B8", "\xCB"},          // not 0xDE
+        {Code::MacHebrew, u"\u05F2\u05B7", "\x81"},    // a plain code of two characters
+        {Code::MacChineseSimp, u"\u00FC", "\xA8\xB9"},  // not 0x80
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        bool ok = false;
+        EXPECT_EQ(TC::fromUnicode(c.te, text, &ok), c.bytes);
+        EXPECT_TRUE(ok);
+        EXPECT_EQ(TC::toUnicode(c.te, c.bytes), text);
+    }
+}
