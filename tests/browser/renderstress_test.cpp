@@ -462,7 +462,7 @@ private:
             return QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(m_lastMenuChoice);
         }
         case Kind::Wheel: {
-            const int delta = uniform(-40, 40);
+            const int delta = uniform(-360, 360);
             w->ContentCV_MouseWheel(0, 0, delta, 0);
             return QString::number(delta);
         }
