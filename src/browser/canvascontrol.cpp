@@ -1,5 +1,7 @@
 #include "browser/canvascontrol.h"
 
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
@@ -23,8 +25,11 @@ void CanvasControl::paintEvent(QPaintEvent*)
     QPainter painter(this);
     if (m_erase)
         painter.fillRect(rect(), palette().window());
-    if (!m_picture.isNull())
+    if (!m_picture.isNull()) {
         painter.drawImage(0, m_pictureY, m_picture);
+        if (onScaleChanged && m_picture.devicePixelRatio() != std::max<qreal>(1.0, devicePixelRatioF()))
+            onScaleChanged();
+    }
     if (onPaint)
         onPaint(painter);
 }

@@ -24,6 +24,9 @@ public:
     std::function<void()> onMouseEnter;
     std::function<void()> onMouseExit;
     std::function<void()> onResized;
+    // The shown picture was drawn for another device pixel ratio than the
+    // canvas now has (the window moved to a screen of another scale).
+    std::function<void()> onScaleChanged;
     // The vertical wheel angle in eighths of a degree, positive away from the user.
     std::function<void(int angleDeltaY)> onWheel;
 

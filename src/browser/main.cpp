@@ -27,6 +27,7 @@
 #include "browser/printingprefs.h"
 #include "browser/tabcanvas.h"
 #include "browser/viewinput.h"
+#include "browser/viewsupport.h"
 #include "fontdata/encodingwrapper.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
@@ -59,6 +60,16 @@ constexpr double DoublePressMicroseconds = 375000.0;
 constexpr double DoublePressDistance = 4.0;
 
 constexpr int CellCount = 16;
+
+// The info bar's labels, in the bar's coordinates as designed (bar 335 wide).
+constexpr int DesignedInfoBarWidth = 335;
+constexpr int InfoLabelTop = 1;
+constexpr int InfoLabelHeight = 15;
+constexpr int InfoNameLeft = 4;
+constexpr int InfoNameWidth = 191;
+constexpr int InfoValueLeft = 215;
+constexpr int InfoValueMinimumWidth = 100;
+constexpr int InfoValueRightMargin = 20;
 
 const QString DefaultPhrase = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
 constexpr const char* SplitterLayoutKey = "Rz6";
@@ -205,15 +216,14 @@ void Main::CreateControls()
     // The canvas only shows the last published picture: a paint never
     // restarts the rendering, a new size does (once the resizes settle).
     m_contentCV->onResized = [this] { scheduleContentRefresh(); };
+    // Moved to a screen of another scale: the picture must be drawn anew.
+    m_contentCV->onScaleChanged = [this] { scheduleContentRefresh(); };
     m_contentCV->onMouseDown = [this](int x, int y) {
         ContentCV_MouseDown(x, y);
         return false;
     };
-    m_contentCV->onWheel = [this](int angleDeltaY) {
-        const int lines = m_wheel.take(angleDeltaY, QApplication::wheelScrollLines());
-        if (lines != 0)
-            ContentCV_MouseWheel(0, 0, lines, 0);
-    };
+    // Qt's angle is positive away from the user; the handler's toward.
+    m_contentCV->onWheel = [this](int angleDeltaY) { ContentCV_MouseWheel(0, 0, -angleDeltaY, 0); };
 
     m_viewSB = new QScrollBar(Qt::Vertical, m_surface);
     m_viewSB->setObjectName(QStringLiteral("ViewSB"));
@@ -241,22 +251,19 @@ void Main::CreateControls()
     m_locks.push_back({m_infoCV, true, false, true, true});
     m_infoCV->onPaint = [this](QPainter& g) { InfoCV_Paint(g); };
 
-    // The labels live in the info bar: in its coordinates they only stretch
-    // with the window's width, their vertical place moves with the bar.
+    // The labels live in the info bar and are placed from its width
+    // (layoutInfoLabels), wherever the splitter and the window's edge are.
     m_nameST = new QLabel(m_infoCV);
     m_nameST->setObjectName(QStringLiteral("NameST"));
-    m_nameST->setGeometry(136 - 132, 345 - 344, 191, 15);
     m_nameST->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_nameST->setFont(TabCanvas::CaptionFont());
-    m_locks.push_back({m_nameST, true, false, true, false});
 
     m_infoST = new QLabel(m_infoCV);
     m_infoST->setObjectName(QStringLiteral("InfoST"));
-    m_infoST->setGeometry(347 - 132, 345 - 344, 100, 15);
     m_infoST->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_infoST->setFont(TabCanvas::CaptionFont());
     m_infoST->setToolTip(QStringLiteral("Keyboard Shortcut"));
-    m_locks.push_back({m_infoST, true, false, true, false});
+    layoutInfoLabels();
 
     m_gport = new Platform::CooperativeThread(this);
     m_gport->setObjectName(QStringLiteral("GPort"));
@@ -311,6 +318,23 @@ void Main::applyEdgeLocks(const QSize& oldSize, const QSize& newSize)
             g.moveTop(g.top() + dh);
         lock.widget->setGeometry(g);
     }
+    layoutInfoLabels();
+}
+
+// The labels' designed places in the info bar (335 wide as designed): the
+// name 4 pixels in from the bar's left end, the value right-aligned and
+// ending 20 pixels before its right end, which is the window's. Both stretch
+// with the bar, whether the window's edge or the splitter changed its width;
+// the value keeps at least its designed width of 100 so that a narrow bar
+// never cuts it.
+void Main::layoutInfoLabels()
+{
+    const int barWidth = m_infoCV->width();
+    const int nameRight = barWidth - (DesignedInfoBarWidth - InfoNameLeft - InfoNameWidth);
+    m_nameST->setGeometry(InfoNameLeft, InfoLabelTop, std::max(0, nameRight - InfoNameLeft), InfoLabelHeight);
+    const int valueRight = barWidth - InfoValueRightMargin;
+    const int valueLeft = std::max(0, std::min(InfoValueLeft, valueRight - InfoValueMinimumWidth));
+    m_infoST->setGeometry(valueLeft, InfoLabelTop, std::max(0, valueRight - valueLeft), InfoLabelHeight);
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
@@ -364,6 +388,7 @@ void Main::GPort_Run()
     ++m_renderCount;
     const QSize size = canvasSize();
     m_view.ViewSize = {size.width(), size.height()};
+    m_renderedScale = pictureScale();
     if (!m_renderBody) {
         Views::GPort_Run(m_view, *this);
         return;
@@ -388,6 +413,12 @@ void Main::publish()
 QSize Main::canvasSize() const
 {
     return m_contentCV->size();
+}
+
+qreal Main::pictureScale() const
+{
+    // A screen scaled below 1 keeps pictures at one device pixel per logical one.
+    return std::max<qreal>(1.0, m_contentCV->devicePixelRatioF());
 }
 
 void Main::showPicture(const QImage& picture, int y)
@@ -435,7 +466,8 @@ void Main::scheduleContentRefresh()
     QTimer::singleShot(0, this, [this] {
         m_contentRefreshQueued = false;
         const QSize size = m_contentCV->size();
-        if (size.width() != m_view.ViewSize[0] || size.height() != m_view.ViewSize[1])
+        if (size.width() != m_view.ViewSize[0] || size.height() != m_view.ViewSize[1]
+            || pictureScale() != m_renderedScale)
             RefreshContent(false);
     });
 }
@@ -521,8 +553,10 @@ void Main::showPhraseMenu(int, int)
 
 bool Main::ContentCV_MouseWheel(int, int, int delta1, int)
 {
-    if (const std::optional<int> value = Views::ContentCV_MouseWheel(m_view.DrawMode, m_viewSB->value(),
-                                                                     m_viewSB->maximum(), delta1))
+    const Views::WheelRate rate
+        = Views::wheelRate(m_view.DrawMode, QApplication::wheelScrollLines(), m_contentCV->width());
+    const int steps = m_wheel.take(delta1, rate);
+    if (const std::optional<int> value = Views::ContentCV_MouseWheel(m_viewSB->value(), m_viewSB->maximum(), steps))
         m_viewSB->setValue(*value);
     return false;
 }
@@ -722,16 +756,18 @@ int Main::splitterLimit() const
 
 void Main::ResizeCntl_Paint(QPainter& g)
 {
-    if (m_grip.isNull()) {
+    // Drawn at the scale of the surface painted on, and again when it changes.
+    const qreal scale = g.device() ? std::max<qreal>(1.0, g.device()->devicePixelRatio()) : 1.0;
+    if (m_grip.isNull() || m_grip.devicePixelRatio() != scale) {
         // Two half-covering black columns with a clear one between them.
-        m_grip = QImage(3, 10, QImage::Format_ARGB32_Premultiplied);
+        m_grip = Views::Support::scaledImage(QSize(3, 10), scale, QImage::Format_ARGB32_Premultiplied);
         m_grip.fill(Qt::transparent);
         QPainter p(&m_grip);
         p.fillRect(0, 0, 1, 10, QColor(0, 0, 0, 128));
         p.fillRect(2, 0, 1, 10, QColor(0, 0, 0, 128));
     }
-    if (m_edge.isNull()) {
-        m_edge = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+    if (m_edge.isNull() || m_edge.devicePixelRatio() != scale) {
+        m_edge = Views::Support::scaledImage(QSize(1, 1), scale, QImage::Format_ARGB32_Premultiplied);
         m_edge.fill(QColor(0, 0, 0, 128));
     }
     const int w = m_resizeCntl->width();
@@ -802,6 +838,7 @@ void Main::RepositionWidgets()
         const QRect g = pane->geometry();
         pane->setGeometry(x, g.y(), g.width() + delta, g.height());
     }
+    layoutInfoLabels();
     if (delta != 0 && m_view.mInitialized)
         RefreshContent(true);
     BPrefs::SetValue(SplitterLayoutKey, left);

@@ -134,6 +134,8 @@ public:
     void ResizeCntl_MouseEnter();
     void ResizeCntl_MouseExit();
     bool ContentCV_MouseDown(int x, int y);
+    // delta1 is the vertical wheel angle in eighths of a degree (120 for one
+    // notch of a common wheel), positive toward the user, which scrolls down.
     bool ContentCV_MouseWheel(int x, int y, int delta1, int delta2);
     void ViewSB_ValueChanged();
     void TabsCV_Open();
@@ -242,6 +244,7 @@ protected:
 private:
     // What a run does to the controls around the content picture.
     QSize canvasSize() const override;
+    qreal pictureScale() const override;
     void showPicture(const QImage& picture, int y) override;
     void setTitle(const QString& title) override;
     void setNameText(const QString& text) override;
@@ -251,6 +254,7 @@ private:
     friend class MainTestAccess;
 
     void applyEdgeLocks(const QSize& oldSize, const QSize& newSize);
+    void layoutInfoLabels();
     void loadScrollBar(int value, int maximum);
     void publish();
     void showPhraseMenu(int x, int y);
@@ -320,8 +324,10 @@ private:
 
     std::function<void()> m_renderBody;
     PhraseMenuChooser m_phraseMenuChooser;
-    // Wheel angle not yet worth a whole line.
-    Views::WheelLines m_wheel;
+    // Wheel angle not yet worth a whole scroll step.
+    Views::WheelSteps m_wheel;
+    // The canvas scale of the latest run, beside ViewSize.
+    qreal m_renderedScale = 0;
     int m_renderCount = 0;
     bool m_closed = false;
     bool m_contentRefreshQueued = false;

@@ -23,16 +23,21 @@ int roundToInt(double v)
 
 } // namespace
 
-MapGeometry mapGeometry(double cellWidth, double cellHeight)
+MapGeometry mapGeometry(double cellWidth, double cellHeight, const std::function<void()>& afterColumn)
 {
     MapGeometry m;
     m.cellWidth = cellWidth;
     m.cellHeight = cellHeight;
     m.textSize = float(cellHeight * 0.75);
-    for (int i = 0; i < 16; ++i) {
-        m.columnLeft[i] = int(i * cellWidth);
-        m.columnWidth[i] = i == 0 ? roundToInt(cellWidth) : int((i + 1) * cellWidth - i * cellWidth);
+    for (int i = 0; i < 16; ++i)
         m.baseline[i] = int((i + 0.75) * cellHeight);
+    m.columnLeft[0] = 0;
+    m.columnWidth[0] = roundToInt(cellWidth);
+    for (int i = 1; i < 16; ++i) {
+        m.columnLeft[i] = int(i * cellWidth);
+        m.columnWidth[i] = int((i + 1) * cellWidth - i * cellWidth);
+        if (afterColumn)
+            afterColumn();
     }
     return m;
 }
@@ -46,15 +51,18 @@ void DrawMode_Map(ViewState& st, ViewHost& host, QPainter& g)
 {
     if (!g.isActive() || !g.device())
         return;
-    const int w = g.device()->width();
-    const int h = g.device()->height();
+    const QSize size = Support::logicalSize(*g.device());
+    const int w = size.width();
+    const int h = size.height();
     const double cw = w / 16.0;
     const double ch = h / 16.0;
 
     g.fillRect(0, 0, w, h, kBackground);
     g.fillRect(roundToInt(st.CellX * cw), roundToInt(st.CellY * ch), roundToInt(cw), roundToInt(ch), kSelection);
 
-    if (st.RefreshCMap || st.ChrMap.isNull() || st.ChrMap.width() != w || st.ChrMap.height() != h)
+    // A grid drawn for another screen scale is rebuilt like one of another size.
+    if (st.RefreshCMap || st.ChrMap.isNull() || Support::logicalSize(st.ChrMap) != size
+        || st.ChrMap.devicePixelRatio() != host.pictureScale())
         DrawCharacterMap(st, host, cw, ch);
     if (st.StopThread)
         return;
@@ -91,32 +99,25 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
     } invalidation(st);
 
     // Transparent except for the glyphs, so that drawing it leaves them alone.
-    QImage picture(host.canvasSize(), QImage::Format_ARGB32_Premultiplied);
+    QImage picture = Support::scaledImage(host.canvasSize(), host.pictureScale(), QImage::Format_ARGB32_Premultiplied);
     if (picture.isNull()) {
         st.StopThread = true;
         return;
     }
     picture.fill(Qt::transparent);
 
+    const MapGeometry geometry = mapGeometry(cellWidth, cellHeight, [] { yieldNow(); });
+
     QPainter mask(&picture);
-    const QFont font = fontForName(Support::activeFontName(st), int(float(cellHeight * 0.75f)));
+    const QFont font = fontForName(Support::activeFontName(st), int(geometry.textSize));
     mask.setFont(font);
     mask.setPen(Qt::black);
     const QFontMetricsF metrics(font, &picture);
 
-    MapGeometry geometry;
-    geometry.columnLeft[0] = 0;
-    geometry.columnWidth[0] = roundToInt(cellWidth);
-    for (int i = 1; i < 16; ++i) {
-        geometry.columnLeft[i] = int(i * cellWidth);
-        geometry.columnWidth[i] = int((i + 1) * cellWidth - i * cellWidth);
-        yieldNow();
-    }
-
     for (int r = 0; r < 16; ++r) {
         if (st.StopThread)
             return;
-        const int baseline = int((r + 0.75) * cellHeight);
+        const int baseline = geometry.baseline[r];
         for (int c = 0; c < 16; ++c) {
             const QString entry = Support::displayValue(st, (st.ScrollYValue[DrawModeMap] + r) * 16 + c);
             if (!entry.isEmpty() && !isSkippedCode(Support::unicodeValue(entry))) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 
 class QPainter;
 
@@ -22,7 +23,10 @@ struct MapGeometry
     float textSize = 0;
 };
 
-MapGeometry mapGeometry(double cellWidth, double cellHeight);
+// The one geometry of the map, used by the renderer and its tests alike.
+// `afterColumn`, when given, runs after each of the columns 1 to 15 is laid
+// out (the renderer gives way there).
+MapGeometry mapGeometry(double cellWidth, double cellHeight, const std::function<void()>& afterColumn = {});
 
 // True when the cell of this code stays empty (controls, space, U+FFFD).
 bool isSkippedCode(int code);

@@ -111,7 +111,9 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
     const QString header = headerText(text);
 
     // Measuring pass: the page is made once, at its final height.
-    QImage scratch(1, 1, QImage::Format_RGB32);
+    // Measured at the page's scale, so that the page is laid out as measured.
+    const qreal scale = host.pictureScale();
+    QImage scratch = Support::scaledImage(QSize(1, 1), scale, QImage::Format_RGB32);
     int total = kMeasureStart;
     for (const QString& face : faces) {
         const QFont font = fontForName(face, m.textSize);
@@ -124,7 +126,7 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
     }
 
     const int pageHeight = total < CH ? CH : std::max(CH, std::min(total, kMaxPageHeight));
-    QImage page = Support::newPicture(QSize(W, pageHeight));
+    QImage page = Support::newPicture(QSize(W, pageHeight), scale);
     if (page.isNull()) {
         st.StopThread = true;
         return;
@@ -170,7 +172,7 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
         return;
     }
 
-    const int maximum = st.buffer.height() - CH;
+    const int maximum = Support::logicalSize(st.buffer).height() - CH;
     const int value = maximum != st.ScrollYMax[DrawModeSnapshot]
         ? 0
         : std::clamp(st.ScrollYValue[DrawModeSnapshot], 0, maximum);

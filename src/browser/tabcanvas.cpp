@@ -1,5 +1,6 @@
 #include "browser/tabcanvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
+#include <QtMath>
 
 #include "browser/imageextends.h"
+#include "browser/viewsupport.h"
 
 namespace {
 
@@ -41,6 +44,17 @@ QColor bevelColour(const QWidget& w)
     return w.palette().color(QPalette::Light);
 }
 
+// A picture's width and height in logical pixels.
+int logicalWidth(const QImage& picture)
+{
+    return Views::Support::logicalSize(picture).width();
+}
+
+int logicalHeight(const QImage& picture)
+{
+    return Views::Support::logicalSize(picture).height();
+}
+
 } // namespace
 
 TabCanvas::TabCanvas(QWidget* parent)
@@ -65,6 +79,7 @@ QFont TabCanvas::CaptionFont()
 
 void TabCanvas::AppendTab(const QString& caption)
 {
+    mCaptions.push_back(caption);
     mTabs.push_back(RenderTab(caption));
     CalcZones();
     mBufferStale = true;
@@ -136,8 +151,9 @@ QImage TabCanvas::RenderTab(const QString& caption) const
     const int cw = static_cast<int>(QFontMetricsF(font).horizontalAdvance(caption));
     const int w = cw + TabExtraWidth;
     const int h = TabHeight;
+    const qreal scale = pictureScale();
 
-    QImage tab(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage tab = Views::Support::scaledImage(QSize(w, h), scale, QImage::Format_ARGB32_Premultiplied);
     {
         QPainter p(&tab);
         p.fillRect(0, 0, w, h, fillColour(*this));
@@ -154,10 +170,13 @@ QImage TabCanvas::RenderTab(const QString& caption) const
     }
 
     // The mask: a vertical left edge and a 45-degree slant over the last h
-    // pixels; the slant's own border pixels stay opaque.
-    for (int y = 0; y < h; ++y) {
+    // pixels; the slant's own border pixels stay opaque. Cleared in device
+    // pixels: right of the border's width past the slant's line.
+    const int border = qCeil(scale);
+    const int slantStart = qRound((w - h) * scale);
+    for (int y = 0; y < tab.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(tab.scanLine(y));
-        for (int x = w - h + y + 1; x < w; ++x)
+        for (int x = slantStart + y + border; x < tab.width(); ++x)
             row[x] = 0;
     }
     return tab;
@@ -168,7 +187,7 @@ void TabCanvas::CalcZones()
     std::vector<int> widths;
     widths.reserve(mTabs.size());
     for (const QImage& tab : mTabs)
-        widths.push_back(tab.width());
+        widths.push_back(logicalWidth(tab));
     const std::vector<Zone> zones = ZonesFor(widths, width());
     zoneOffset.resize(zones.size());
     zoneWidth.resize(zones.size());
@@ -182,10 +201,15 @@ void TabCanvas::rebuildBuffer()
 {
     const int w = width();
     const int h = height();
+    const qreal scale = pictureScale();
     const QColor fill = fillColour(*this);
-    mBuffer = QImage(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+    for (size_t i = 0; i < mTabs.size(); ++i) {
+        if (mTabs[i].devicePixelRatio() != scale)
+            mTabs[i] = RenderTab(mCaptions[i]);
+    }
+    mBuffer = Views::Support::scaledImage(QSize(std::max(w, 1), std::max(h, 1)), scale, QImage::Format_RGB32);
     QPainter p(&mBuffer);
-    p.fillRect(mBuffer.rect(), ImageExtends::FillShade(LumaMiddle, fill));
+    p.fillRect(0, 0, std::max(w, 1), std::max(h, 1), ImageExtends::FillShade(LumaMiddle, fill));
 
     const struct { int row; QColor colour; } band[] = {
         {h - 5, ImageExtends::FillShade(LumaDark, fill)},
@@ -201,8 +225,10 @@ void TabCanvas::rebuildBuffer()
     // Right to left, so each tab lies over the left part of its neighbour.
     for (int i = TabCount() - 1; i >= 0; --i) {
         const QImage& tab = mTabs[static_cast<size_t>(i)];
-        p.drawImage(QPoint(zoneOffset[static_cast<size_t>(i)], TabTop), tab,
-                    QRect(0, 0, tab.width(), tab.height() - InactiveRowsHidden));
+        const int tabWidth = logicalWidth(tab);
+        const int shownRows = logicalHeight(tab) - InactiveRowsHidden;
+        p.drawImage(QRectF(zoneOffset[static_cast<size_t>(i)], TabTop, tabWidth, shownRows), tab,
+                    QRectF(0, 0, tab.width(), shownRows * tab.devicePixelRatio()));
     }
     p.fillRect(0, 0, w, h - BandRows, QColor(0, 0, 0, ShadeAlpha));
 
@@ -212,9 +238,15 @@ void TabCanvas::rebuildBuffer()
     mBufferStale = false;
 }
 
+qreal TabCanvas::pictureScale() const
+{
+    return std::max<qreal>(1.0, devicePixelRatioF());
+}
+
 void TabCanvas::paintEvent(QPaintEvent* /*event*/)
 {
-    if (mBufferStale || mBuffer.size() != size())
+    if (mBufferStale || mBuffer.isNull() || logicalWidth(mBuffer) != width() || logicalHeight(mBuffer) != height()
+        || mBuffer.devicePixelRatio() != pictureScale())
         rebuildBuffer();
     QPainter p(this);
     p.drawImage(0, 0, mBuffer);

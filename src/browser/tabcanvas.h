@@ -69,9 +69,13 @@ protected:
 
 private:
     void rebuildBuffer();
+    qreal pictureScale() const;
 
-    // Tabs, in the order of AppendTab; their zones follow the strip's width.
+    // Tabs, in the order of AppendTab, drawn at the strip's device pixel
+    // ratio (again from their captions when it changes); their zones follow
+    // the strip's width.
     std::vector<QImage> mTabs;
+    std::vector<QString> mCaptions;
     std::vector<int> zoneOffset;
     std::vector<int> zoneWidth;
     int mActiveTab = 0;

@@ -48,8 +48,9 @@ void DrawMode_Telescope(const ViewState& st, QPainter& g)
     if (!g.isActive() || !g.device())
         return;
     QPaintDevice* device = g.device();
-    const int W = device->width();
-    const int H = device->height();
+    const QSize size = Support::logicalSize(*device);
+    const int W = size.width();
+    const int H = size.height();
     const TelescopeTexts t = telescopeTexts(st);
 
     // The character, centred on its measured width.

@@ -1,10 +1,12 @@
 #include "browser/viewinput.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include <Qt>
 
+#include "browser/snapshotview.h"
 #include "browser/viewsupport.h"
 #include "browser/views.h"
 #include "platform/appglobals.h"
@@ -57,21 +59,38 @@ bool isCustomPhraseItem(const QString& text)
     return text == QStringLiteral("Custom...");
 }
 
-std::optional<int> ContentCV_MouseWheel(int drawMode, int value, int maximum, int delta1)
+std::optional<int> ContentCV_MouseWheel(int value, int maximum, int steps)
 {
     if (maximum <= 0)
         return std::nullopt;
-    const int d = drawMode == DrawModeMap ? delta1 / 2 : delta1;
-    return std::clamp(value + d, 0, maximum);
+    return std::clamp(value + steps, 0, maximum);
 }
 
-int WheelLines::take(int angleDeltaY, int linesPerNotch)
+WheelRate wheelRate(int drawMode, int linesPerNotch, int canvasWidth)
 {
-    // Wheel away from the user scrolls up, so the sign turns.
-    m_pending -= angleDeltaY * std::max(1, linesPerNotch);
-    const int lines = m_pending / kNotch;
-    m_pending -= lines * kNotch;
-    return lines;
+    const int lines = std::max(1, linesPerNotch);
+    switch (drawMode) {
+    case DrawModeMap:
+        return {lines, 2};
+    case DrawModeSnapshot:
+        return {lines * std::max(1, snapshotMetrics(canvasWidth).textSize), 1};
+    default:
+        return {0, 1};
+    }
+}
+
+int WheelSteps::take(int angleDelta, WheelRate rate)
+{
+    if (rate != m_rate || (m_pending < 0 && angleDelta > 0) || (m_pending > 0 && angleDelta < 0))
+        m_pending = 0;
+    m_rate = rate;
+    if (rate.perNotch <= 0 || rate.divisor <= 0)
+        return 0;
+    m_pending += static_cast<long long>(angleDelta) * rate.perNotch;
+    const long long unit = static_cast<long long>(kNotch) * rate.divisor;
+    const long long steps = m_pending / unit;
+    m_pending -= steps * unit;
+    return static_cast<int>(std::clamp<long long>(steps, INT_MIN, INT_MAX));
 }
 
 ScrollAction ViewSB_ValueChanged(ViewState& st, int value, int maximum)

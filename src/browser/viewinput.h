@@ -30,20 +30,36 @@ PressAction ContentCV_MouseDown(ViewState& st, double x, double y, QSize canvas,
 QStringList phraseMenuItems();
 bool isCustomPhraseItem(const QString& text);
 
-// The wheel: ViewSB's new value for a wheel delta in lines, or nothing when
-// the bar cannot move. The map moves by half the delta in rows.
-std::optional<int> ContentCV_MouseWheel(int drawMode, int value, int maximum, int delta1);
+// The wheel: ViewSB's new value after `steps` whole steps of the current
+// view (rows of the map, pixels of the snapshot), or nothing when the bar
+// cannot move.
+std::optional<int> ContentCV_MouseWheel(int value, int maximum, int steps);
 
-// Turns Qt's wheel angle (eighths of a degree, positive away from the user)
-// into whole lines with positive scrolling down, keeping the remainder of
-// fine-grained wheels for the next event.
-class WheelLines
+// How far one wheel notch scrolls a view, as a fraction of its steps: the
+// map moves by half the system's lines per notch in rows; the snapshot by
+// the lines per notch times one line of its text (the phrase size, which
+// follows the canvas width) in pixels; the telescope does not scroll.
+struct WheelRate
+{
+    int perNotch = 0;
+    int divisor = 1;
+    friend bool operator==(const WheelRate&, const WheelRate&) = default;
+};
+WheelRate wheelRate(int drawMode, int linesPerNotch, int canvasWidth);
+
+// Turns wheel angles (eighths of a degree, 120 for one notch of a common
+// wheel, positive scrolling down) into whole steps at a rate, keeping what
+// does not make a whole step yet for the next event: touchpads and
+// high-resolution wheels send a small part of a notch at a time. Turning the
+// other way, or another rate, starts afresh.
+class WheelSteps
 {
 public:
-    int take(int angleDeltaY, int linesPerNotch);
+    int take(int angleDelta, WheelRate rate);
 
 private:
-    int m_pending = 0;
+    long long m_pending = 0;
+    WheelRate m_rate;
 };
 
 enum class ScrollAction {

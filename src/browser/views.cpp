@@ -101,7 +101,7 @@ void GPort_Run(ViewState& st, ViewHost& host)
     switch (mode) {
     case DrawModeMap:
     case DrawModeTelescope: {
-        QImage picture = Support::newPicture(host.canvasSize());
+        QImage picture = Support::newPicture(host.canvasSize(), host.pictureScale());
         if (picture.isNull()) {
             // Nothing to draw into (a hidden or zero-sized canvas): a stop.
             st.StopThread = true;
@@ -351,14 +351,34 @@ QString withLineBreaks(const QString& text)
     return out;
 }
 
-QImage newPicture(QSize size)
+QImage newPicture(QSize size, qreal scale)
 {
-    if (size.width() <= 0 || size.height() <= 0)
-        return QImage();
-    QImage picture(size, QImage::Format_RGB32);
+    QImage picture = scaledImage(size, scale, QImage::Format_RGB32);
     if (!picture.isNull())
         picture.fill(Qt::white);
     return picture;
+}
+
+QImage scaledImage(QSize size, qreal scale, QImage::Format format)
+{
+    if (size.width() <= 0 || size.height() <= 0)
+        return QImage();
+    if (!(scale > 0))
+        scale = 1.0;
+    // Rounded, so that the size in logical pixels comes back exactly.
+    QImage image(qMax(1, qRound(size.width() * scale)), qMax(1, qRound(size.height() * scale)), format);
+    if (!image.isNull())
+        image.setDevicePixelRatio(scale);
+    return image;
+}
+
+QSize logicalSize(const QPaintDevice& device)
+{
+    const int type = device.devType();
+    const qreal ratio = type == QInternal::Image || type == QInternal::Pixmap ? device.devicePixelRatio() : 1.0;
+    if (ratio == 1.0)
+        return {device.width(), device.height()};
+    return {qRound(device.width() / ratio), qRound(device.height() / ratio)};
 }
 
 } // namespace Support

@@ -27,7 +27,7 @@
 //   performs the action returned: ContentCV_MouseDown (RefreshSelection:
 //   RefreshContent(false); PhraseMenu: a QMenu of phraseMenuItems() at
 //   ContentCV->mapToGlobal({0, 20}), then CurrentPhrase or the CustomPhrase
-//   dialog, then RefreshContent(true)); the wheel through WheelLines and
+//   dialog, then RefreshContent(true)); the wheel through WheelSteps and
 //   ContentCV_MouseWheel into ViewSB->setValue; ViewSB_ValueChanged (Refresh:
 //   RefreshContent(true); DrawBuffer: showPicture(buffer, -value));
 //   Event_KeyDown(keyText(key, text)) then RefreshContent(forceMap); SwitchMode
@@ -105,6 +105,9 @@ public:
 
     // Size of ContentCV, read when a run makes its pictures.
     virtual QSize canvasSize() const = 0;
+    // Device pixels per logical pixel at which the pictures are drawn, so that
+    // they show sharp on a scaled screen; their geometry stays logical.
+    virtual qreal pictureScale() const { return 1.0; }
     // Show `picture` on ContentCV with its top left corner at (0, y).
     virtual void showPicture(const QImage& picture, int y) = 0;
     virtual void setTitle(const QString& title) = 0;

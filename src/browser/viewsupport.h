@@ -68,7 +68,15 @@ private:
 // The text with every line ending turned into a line break that layout honours.
 QString withLineBreaks(const QString& text);
 
-// A new content picture of `size`, white; null when it cannot be made.
-QImage newPicture(QSize size);
+// A new content picture of `size` logical pixels drawn at `scale` device
+// pixels per logical one, white; null when it cannot be made.
+QImage newPicture(QSize size, qreal scale = 1.0);
+
+// A blank picture of `size` logical pixels at `scale`, in `format`.
+QImage scaledImage(QSize size, qreal scale, QImage::Format format);
+
+// The size of a paint device in logical pixels: pictures count device pixels,
+// widgets logical ones.
+QSize logicalSize(const QPaintDevice& device);
 
 } // namespace Views::Support

@@ -552,6 +552,81 @@ TEST_F(MainTest, LayoutFollowsTheSplitter)
     }
 }
 
+TEST_F(MainTest, InfoBarLabelsKeepTheirPlacesWhereverTheSplitterIs)
+{
+    // The name starts 4 pixels into the bar; the value ends 20 pixels before
+    // the window's right edge, and both stretch with the bar, so that a
+    // value such as "0xC3 A9" is never cut, however the splitter moved.
+    const auto expectDesignedPlaces = [](Main* w, const char* how) {
+        SCOPED_TRACE(how);
+        const QRect bar = w->InfoCV()->geometry();
+        const QRect name = w->NameST()->geometry();
+        const QRect value = w->InfoST()->geometry();
+        EXPECT_EQ(bar.x() + bar.width(), w->contentWidth());
+        EXPECT_EQ(name.x(), 4);
+        EXPECT_EQ(name.width(), bar.width() - 144);
+        EXPECT_EQ(bar.x() + value.x() + value.width(), w->contentWidth() - 20);
+        EXPECT_EQ(value.width(), std::max(100, bar.width() - 235));
+        EXPECT_GE(value.width(), w->InfoST()->fontMetrics().horizontalAdvance(w->InfoST()->text()));
+        EXPECT_EQ(w->InfoST()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    };
+
+    for (int width : {467, 600}) {
+        SCOPED_TRACE(width);
+        // A window of that width whose splitter is restored at a third of it.
+        auto frame = std::make_shared<Platform::Dictionary>();
+        frame->SetValue("x", 10);
+        frame->SetValue("y", 10);
+        frame->SetValue("w", width);
+        frame->SetValue("h", 360);
+        frame->SetValue("title", QStringLiteral("Arial"));
+        BPrefs::SetValue(PrefMainWindow, Platform::Variant(frame));
+        BPrefs::SetValue(PrefSplitter, width / 3);
+        Main* w = make();
+        ASSERT_EQ(w->contentWidth(), width);
+        ASSERT_EQ(w->ResizeCntl()->x(), width / 3);
+        finishRender(w);
+        // "é" (Mac OS Roman 0x8E, column 14 of row 8) in UTF-8.
+        const double cell = w->ContentCV()->width() / 16.0;
+        w->ContentCV_MouseDown(int(14.5 * cell), int(8.5 * w->ContentCV()->height() / 16.0));
+        w->InfoBarUTF8_Action();
+        ASSERT_EQ(w->InfoST()->text(), QStringLiteral("0xC3 A9"));
+        expectDesignedPlaces(w, "restored at a third");
+
+        double now = 10'000'000.0;
+        w->setMicrosecondsClock([&] { return now; });
+        for (int target : {0, 123, 180, width / 3}) {
+            now += 1'000'000.0;
+            w->ResizeCntl_MouseDown(4, 50);
+            w->ResizeCntl_MouseDrag(4 + target - w->ResizeCntl()->x(), 50);
+            ASSERT_EQ(w->ResizeCntl()->x(), std::min(target, width / 3));
+            expectDesignedPlaces(w, "dragged");
+        }
+
+        w->ViewFontList_Action();
+        ASSERT_TRUE(w->FontLB()->isHidden());
+        expectDesignedPlaces(w, "list hidden by the command");
+        w->ViewFontList_Action();
+        ASSERT_FALSE(w->FontLB()->isHidden());
+        expectDesignedPlaces(w, "list shown by the command");
+
+        now += 1'000'000.0;
+        w->ResizeCntl_MouseDown(4, 50);
+        now += 100'000.0;
+        w->ResizeCntl_MouseDown(4, 50);
+        ASSERT_EQ(w->ResizeCntl()->x(), 0);
+        expectDesignedPlaces(w, "list hidden by a double press");
+
+        // The window's own edge moves them as well.
+        w->show();
+        w->resize(w->width() + 50, w->height());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(w->contentWidth(), width + 50);
+        expectDesignedPlaces(w, "window widened");
+        finishRender(w);
+    }
+}
+
 TEST_F(MainTest, NarrowingTheWindowPullsTheSplitterIn)
 {
     Main* w = make();
@@ -905,6 +980,68 @@ TEST_F(MainViewsTest, WheelAndScrollBarMoveTheMap)
     EXPECT_EQ(w->scrollYValue(0), 40);
     finishRender(w);
     EXPECT_FALSE(w->refreshCMap());
+}
+
+TEST_F(MainViewsTest, WheelPartsOfANotchAddUpAndTheSnapshotScrollsByLines)
+{
+    Main* w = make();
+    finishRender(w);
+    struct ScrollLines {
+        int saved = QApplication::wheelScrollLines();
+        ~ScrollLines() { QApplication::setWheelScrollLines(saved); }
+    } restore;
+    // Sends one notch's worth of wheel angle in parts; negative toward the user.
+    const auto turn = [&](int notches, int part) {
+        const int angle = notches < 0 ? -part : part;
+        for (int i = 0; i < std::abs(notches) * 120 / part; ++i) {
+            QWheelEvent wheel(QPointF(10, 10), w->ContentCV()->mapToGlobal(QPointF(10, 10)), QPoint(),
+                              QPoint(0, angle), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w->ContentCV(), &wheel);
+        }
+    };
+
+    // The map: half the lines per notch in rows, however finely the wheel turns.
+    w->ChangeEncoding(Platform::EncodingCode::UTF16);
+    w->RefreshContent(true);
+    finishRender(w);
+    w->ViewSB()->setValue(100);
+    finishRender(w);
+    for (int lines : {3, 1}) {
+        QApplication::setWheelScrollLines(lines);
+        for (int part : {120, 40, 15}) {
+            SCOPED_TRACE(QStringLiteral("map, %1 lines, parts of %2").arg(lines).arg(part).toStdString());
+            turn(-2, part);
+            EXPECT_EQ(w->ViewSB()->value(), 100 + lines);
+            EXPECT_EQ(w->scrollYValue(0), 100 + lines);
+            turn(2, part);
+            EXPECT_EQ(w->ViewSB()->value(), 100);
+        }
+    }
+    finishRender(w);
+
+    // The snapshot: the lines per notch times one line of its text, the
+    // phrase size of 20 pixels on a canvas 320 wide (60 pixels a notch with
+    // the default of three lines).
+    ASSERT_EQ(w->ContentCV()->width(), 320);
+    w->SetCurrentPhrase(QString(QStringLiteral("The quick red fox jumped over the lazy brown dog. ")).repeated(12));
+    w->TabsCV()->Value(Main::DrawModeSnapshot);
+    finishRender(w);
+    ASSERT_GT(w->ViewSB()->maximum(), 3 * 60);
+    const int renders = w->renderCount();
+    for (int lines : {3, 1}) {
+        QApplication::setWheelScrollLines(lines);
+        for (int part : {120, 40, 15}) {
+            SCOPED_TRACE(QStringLiteral("snapshot, %1 lines, parts of %2").arg(lines).arg(part).toStdString());
+            turn(-1, part);
+            EXPECT_EQ(w->ViewSB()->value(), lines * 20);
+            EXPECT_EQ(w->scrollYValue(2), lines * 20);
+            EXPECT_EQ(w->ContentCV()->pictureY(), -lines * 20);
+            turn(1, part);
+            EXPECT_EQ(w->ViewSB()->value(), 0);
+        }
+    }
+    // Scrolling the snapshot shows the page at a new offset without rendering.
+    EXPECT_EQ(w->renderCount(), renders);
 }
 
 TEST_F(MainViewsTest, PhraseMenuUnderTheSnapshotHeader)

@@ -1,5 +1,7 @@
 #include "browser/mapview.h"
 
+#include <climits>
+
 #include <QPainter>
 
 #include <gtest/gtest.h>
@@ -69,6 +71,36 @@ TEST(MapView, GeometryFollowsThePictureSize)
         EXPECT_EQ(m.columnWidth, c.width);
         EXPECT_EQ(m.baseline, c.baseline);
         EXPECT_FLOAT_EQ(m.textSize, c.textSize);
+    }
+}
+
+TEST(MapView, GlyphsStandOnTheGeometry)
+{
+    // The glyph grid is laid out by mapGeometry: each flat-bottomed capital
+    // ends on its row's baseline and is centred in its column.
+    for (const QSize size : {QSize(320, 320), QSize(330, 300), QSize(250, 410)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toStdString());
+        MapFixture f(size);
+        f.render();
+        ASSERT_FALSE(f.st.ChrMap.isNull());
+        const Views::MapGeometry m = Views::mapGeometry(size.width() / 16.0, size.height() / 16.0);
+        for (const char letter : {'E', 'H', 'I', 'L', 'T'}) {
+            SCOPED_TRACE(letter);
+            const int column = letter % 16;
+            const int row = letter / 16;
+            const QRect cell(m.columnLeft[column], int(row * m.cellHeight), m.columnWidth[column], int(m.cellHeight) + 1);
+            int left = INT_MAX, right = -1, bottom = -1;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x)
+                    if (qAlpha(f.st.ChrMap.pixel(x, y)) > 128) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                        bottom = std::max(bottom, y);
+                    }
+            ASSERT_GE(right, left);
+            EXPECT_EQ(bottom, m.baseline[row] - 1);
+            EXPECT_NEAR((left + right + 1) / 2.0, m.columnLeft[column] + m.columnWidth[column] / 2.0, 1.5);
+        }
     }
 }
 

@@ -166,9 +166,10 @@ QString describe(Kind kind, const QString& detail)
 class CapturingHost final : public Views::ViewHost
 {
 public:
-    explicit CapturingHost(QSize size) : m_size(size) {}
+    CapturingHost(QSize size, qreal scale) : m_size(size), m_scale(scale) {}
 
     QSize canvasSize() const override { return m_size; }
+    qreal pictureScale() const override { return m_scale; }
     void showPicture(const QImage& picture, int y) override
     {
         shown = picture;
@@ -193,6 +194,7 @@ public:
 
 private:
     QSize m_size;
+    qreal m_scale = 1.0;
 };
 
 // Aborts the process, naming the seed and action, when a wait never ends:
@@ -462,7 +464,7 @@ private:
             return QStringLiteral("%1,%2 %3").arg(x).arg(y).arg(m_lastMenuChoice);
         }
         case Kind::Wheel: {
-            const int delta = uniform(-40, 40);
+            const int delta = uniform(-360, 360);
             w->ContentCV_MouseWheel(0, 0, delta, 0);
             return QString::number(delta);
         }
@@ -582,7 +584,7 @@ private:
         fresh.buffer = QImage();
         fresh.RefreshCMap = true;
         fresh.StopThread = false;
-        CapturingHost host(w->ContentCV()->size());
+        CapturingHost host(w->ContentCV()->size(), w->ContentCV()->picture().devicePixelRatio());
         Views::GPort_Run(fresh, host);
 
         const QImage& published = w->ContentCV()->picture();

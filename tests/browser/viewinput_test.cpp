@@ -67,27 +67,61 @@ TEST(ViewInput, PhraseMenuItems)
 
 TEST(ViewInput, WheelArithmetic)
 {
-    struct Case { int mode, value, maximum, delta; std::optional<int> result; };
+    struct Case { int value, maximum, steps; std::optional<int> result; };
     const Case cases[] = {
-        {0, 5, 10, 1, 5},    // 1 / 2 moves nothing
-        {0, 5, 10, -3, 4},   // -3 / 2 is one row up
-        {0, 5, 10, 4, 7},
-        {0, 9, 10, 6, 10},   // clamped to the maximum
-        {0, 1, 10, -8, 0},   // and to 0
-        {2, 40, 100, 3, 43}, // pixels, not halved
-        {0, 0, 0, 6, std::nullopt},
-        {1, 0, 0, 6, std::nullopt},
+        {5, 10, 0, 5},
+        {5, 10, -1, 4},
+        {9, 10, 6, 10}, // clamped to the maximum
+        {1, 10, -8, 0}, // and to 0
+        {0, 0, 6, std::nullopt},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("mode %1 value %2 delta %3").arg(c.mode).arg(c.value).arg(c.delta).toStdString());
-        EXPECT_EQ(Views::ContentCV_MouseWheel(c.mode, c.value, c.maximum, c.delta), c.result);
+        SCOPED_TRACE(QStringLiteral("value %1 steps %2").arg(c.value).arg(c.steps).toStdString());
+        EXPECT_EQ(Views::ContentCV_MouseWheel(c.value, c.maximum, c.steps), c.result);
     }
 
-    Views::WheelLines lines;
-    EXPECT_EQ(lines.take(-120, 3), 3); // one notch towards the user: three lines down
-    EXPECT_EQ(lines.take(120, 3), -3);
-    EXPECT_EQ(lines.take(-20, 3), 0);  // fine wheels add up
-    EXPECT_EQ(lines.take(-20, 3), 1);
+    // Rows of the map: half the lines per notch; pixels of the snapshot: the
+    // lines per notch times the phrase size (canvas width / 16).
+    EXPECT_EQ(Views::wheelRate(Views::DrawModeMap, 3, 320), (Views::WheelRate{3, 2}));
+    EXPECT_EQ(Views::wheelRate(Views::DrawModeSnapshot, 3, 320), (Views::WheelRate{60, 1}));
+    EXPECT_EQ(Views::wheelRate(Views::DrawModeSnapshot, 1, 640), (Views::WheelRate{40, 1}));
+    EXPECT_EQ(Views::wheelRate(Views::DrawModeTelescope, 3, 320).perNotch, 0);
+}
+
+TEST(ViewInput, WheelStepsAddUpPartsOfANotch)
+{
+    // Notches of 120, a notch in three parts of 40, in eight of 15: each
+    // event sequence of one notch moves the same, whatever its parts.
+    struct Case { int linesPerNotch; int part; int mapRowsPerTwoNotches; };
+    const Case cases[] = {{3, 120, 3}, {3, 40, 3}, {3, 15, 3}, {1, 120, 1}, {1, 40, 1}, {1, 15, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 lines, parts of %2").arg(c.linesPerNotch).arg(c.part).toStdString());
+        const Views::WheelRate map = Views::wheelRate(Views::DrawModeMap, c.linesPerNotch, 320);
+        Views::WheelSteps steps;
+        int rows = 0;
+        for (int i = 0; i < 2 * 120 / c.part; ++i)
+            rows += steps.take(c.part, map);
+        EXPECT_EQ(rows, c.mapRowsPerTwoNotches);
+
+        const Views::WheelRate page = Views::wheelRate(Views::DrawModeSnapshot, c.linesPerNotch, 320);
+        int pixels = 0;
+        for (int i = 0; i < 120 / c.part; ++i)
+            pixels -= steps.take(-c.part, page);
+        EXPECT_EQ(pixels, c.linesPerNotch * 20);
+    }
+
+    // One line per notch: the first half row is kept, not dropped.
+    Views::WheelSteps steps;
+    const Views::WheelRate oneLine = Views::wheelRate(Views::DrawModeMap, 1, 320);
+    EXPECT_EQ(steps.take(120, oneLine), 0);
+    EXPECT_EQ(steps.take(120, oneLine), 1);
+    // Turning the other way drops what was kept for the first direction.
+    EXPECT_EQ(steps.take(120, oneLine), 0);
+    EXPECT_EQ(steps.take(-120, oneLine), 0);
+    EXPECT_EQ(steps.take(-120, oneLine), -1);
+    // So does another rate: a part of a map row is no part of a pixel.
+    EXPECT_EQ(steps.take(-120, oneLine), 0);
+    EXPECT_EQ(steps.take(-1, Views::wheelRate(Views::DrawModeSnapshot, 1, 320)), 0);
 }
 
 TEST(ViewInput, ArrowKeysWrapWithinTheGrid)

@@ -13,6 +13,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("GLYVORA_RESOURCES"))
         qputenv("GLYVORA_RESOURCES", GLYVORA_SOURCE_RESOURCES);
+#ifdef GLYVORA_TEST_SCALE_FACTOR
+    // The screen scale is fixed when the application starts.
+    qputenv("QT_SCALE_FACTOR", GLYVORA_TEST_SCALE_FACTOR);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
