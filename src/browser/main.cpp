@@ -326,15 +326,23 @@ void Main::applyEdgeLocks(const QSize& oldSize, const QSize& newSize)
 // ending 20 pixels before its right end, which is the window's. Both stretch
 // with the bar, whether the window's edge or the splitter changed its width;
 // the value keeps at least its designed width of 100 so that a narrow bar
-// never cuts it.
+// never cuts it. A value longer than its place ("Option-U, then Shift-O")
+// widens to the left and the name gives way: a key combination cut at its
+// start is useless, a long name cut at its end still reads.
 void Main::layoutInfoLabels()
 {
     const int barWidth = m_infoCV->width();
-    const int nameRight = barWidth - (DesignedInfoBarWidth - InfoNameLeft - InfoNameWidth);
-    m_nameST->setGeometry(InfoNameLeft, InfoLabelTop, std::max(0, nameRight - InfoNameLeft), InfoLabelHeight);
     const int valueRight = barWidth - InfoValueRightMargin;
-    const int valueLeft = std::max(0, std::min(InfoValueLeft, valueRight - InfoValueMinimumWidth));
+    const int designedLeft = std::max(0, std::min(InfoValueLeft, valueRight - InfoValueMinimumWidth));
+    const int needed = static_cast<int>(std::ceil(QFontMetricsF(m_infoST->font()).horizontalAdvance(m_infoST->text())));
+    const int valueLeft = std::max(std::min(designedLeft, InfoNameLeft), std::min(designedLeft, valueRight - needed));
     m_infoST->setGeometry(valueLeft, InfoLabelTop, std::max(0, valueRight - valueLeft), InfoLabelHeight);
+
+    const int designedGap = InfoValueLeft - (InfoNameLeft + InfoNameWidth);
+    const int textLeft = std::max(valueLeft, valueRight - needed);
+    const int nameRight = std::min(barWidth - (DesignedInfoBarWidth - InfoNameLeft - InfoNameWidth),
+                                   textLeft - designedGap);
+    m_nameST->setGeometry(InfoNameLeft, InfoLabelTop, std::max(0, nameRight - InfoNameLeft), InfoLabelHeight);
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
@@ -439,6 +447,7 @@ void Main::setNameText(const QString& text)
 void Main::setInfoText(const QString& text)
 {
     m_infoST->setText(text);
+    layoutInfoLabels();
 }
 
 void Main::setScrollBar(int value, int maximum)

@@ -567,7 +567,7 @@ TEST_F(MainTest, InfoBarLabelsKeepTheirPlacesWhereverTheSplitterIs)
         EXPECT_EQ(name.width(), bar.width() - 144);
         EXPECT_EQ(bar.x() + value.x() + value.width(), w->contentWidth() - 20);
         EXPECT_EQ(value.width(), std::max(100, bar.width() - 235));
-        EXPECT_GE(value.width(), w->InfoST()->fontMetrics().horizontalAdvance(w->InfoST()->text()));
+        EXPECT_GE(value.width(), QFontMetricsF(w->InfoST()->font()).horizontalAdvance(w->InfoST()->text()));
         EXPECT_EQ(w->InfoST()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     };
 
@@ -625,6 +625,33 @@ TEST_F(MainTest, InfoBarLabelsKeepTheirPlacesWhereverTheSplitterIs)
         expectDesignedPlaces(w, "window widened");
         finishRender(w);
     }
+}
+
+TEST_F(MainTest, LongKeyCombinationWidensItsLabelAndTheNameGivesWay)
+{
+    // "Ö" (Mac OS Roman 0x85, column 5 of row 8) on the U.S. layout is a dead
+    // key sequence longer than the value's designed 100 pixels.
+    Main* w = make();
+    finishRender(w);
+    w->KeyboardUSEnglish_Action();
+    w->InfoBarKeyboard_Action();
+    const double cell = w->ContentCV()->width() / 16.0;
+    w->ContentCV_MouseDown(int(5.5 * cell), int(8.5 * w->ContentCV()->height() / 16.0));
+    finishRender(w);
+    const QString value = w->InfoST()->text();
+    ASSERT_EQ(value, QStringLiteral("Option-U, then Shift-O"));
+    const QRect bar = w->InfoCV()->geometry();
+    const QRect name = w->NameST()->geometry();
+    const QRect shown = w->InfoST()->geometry();
+    EXPECT_GE(shown.width(), QFontMetricsF(w->InfoST()->font()).horizontalAdvance(value));
+    EXPECT_EQ(bar.x() + shown.x() + shown.width(), w->contentWidth() - 20);
+    EXPECT_EQ(name.x(), 4);
+    EXPECT_LE(name.x() + name.width(), shown.x());
+
+    // A short value gives the name its designed place back.
+    w->InfoBarUTF16_Action();
+    EXPECT_EQ(w->InfoST()->geometry().width(), std::max(100, bar.width() - 235));
+    EXPECT_EQ(w->NameST()->geometry().width(), bar.width() - 144);
 }
 
 TEST_F(MainTest, NarrowingTheWindowPullsTheSplitterIn)
