@@ -39,6 +39,18 @@ QList<QByteArray> headerLines(const QByteArray& request)
     return request.left(end).split('\n');
 }
 
+// Posts with socket to a local server that answers reply and closes, and
+// waits until the client has raised its event (and no second one follows).
+void exchange(HTTPSocket& socket, const Events& events, const QByteArray& reply)
+{
+    TestHttpServer server;
+    ASSERT_TRUE(server.listen());
+    server.reply = reply;
+    socket.Post(server.address() + QStringLiteral("/x"));
+    ASSERT_TRUE(waitFor([&] { return events.count() > 0; }));
+    settle(50);
+}
+
 TEST(HTTPSocket, FormEscapesEachListedCharacter)
 {
     const QByteArray listed = "%&=,/\\][{}`~-_()*^$#!+;<>\r\n";
@@ -134,14 +146,9 @@ TEST(HTTPSocket, ReplyIsReadUpToTheServersClose)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestHttpServer server;
-        ASSERT_TRUE(server.listen());
-        server.reply = c.reply;
         HTTPSocket socket;
         Events events(socket);
-        socket.Post(server.address() + QStringLiteral("/x"));
-        ASSERT_TRUE(waitFor([&] { return events.count() > 0; }));
-        settle(50);
+        exchange(socket, events, c.reply);
         EXPECT_EQ(events.pages, 1);
         EXPECT_TRUE(events.errors.isEmpty());
         EXPECT_EQ(events.status, c.status);
@@ -170,14 +177,9 @@ TEST(HTTPSocket, ReplyWithoutAStatusLineIsAnError)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TestHttpServer server;
-        ASSERT_TRUE(server.listen());
-        server.reply = c.reply;
         HTTPSocket socket;
         Events events(socket);
-        socket.Post(server.address() + QStringLiteral("/x"));
-        ASSERT_TRUE(waitFor([&] { return events.count() > 0; }));
-        settle(50);
+        exchange(socket, events, c.reply);
         if (c.http) {
             EXPECT_EQ(events.pages, 1);
             EXPECT_TRUE(events.errors.isEmpty());
