@@ -113,6 +113,7 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
     // Measuring pass: the page is made once, at its final height.
     // Measured at the page's scale, so that the page is laid out as measured.
     const qreal scale = host.pictureScale();
+    const int maxHeight = static_cast<int>(kMaxPageHeight / scale);
     QImage scratch = Support::scaledImage(QSize(1, 1), scale, QImage::Format_RGB32);
     int total = kMeasureStart;
     for (const QString& face : faces) {
@@ -121,11 +122,11 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
         if (st.StopThread)
             return;
         yieldNow();
-        if (total >= kMaxPageHeight)
+        if (total >= maxHeight)
             break;
     }
 
-    const int pageHeight = total < CH ? CH : std::max(CH, std::min(total, kMaxPageHeight));
+    const int pageHeight = total < CH ? CH : std::max(CH, std::min(total, maxHeight));
     QImage page = Support::newPicture(QSize(W, pageHeight), scale);
     if (page.isNull()) {
         st.StopThread = true;

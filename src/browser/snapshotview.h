@@ -12,8 +12,9 @@ class ViewHost;
 // The phrase drawn when none is set.
 QString defaultPhrase();
 
-// The snapshot page never grows taller than this many pixels; faces below it
-// are not drawn.
+// The snapshot page never grows taller than this many device pixels (half as
+// many logical ones on a screen scaled 2x, so that it costs no more memory);
+// faces below it are not drawn.
 constexpr int kMaxPageHeight = 16384;
 
 // Sizes that follow from the canvas width.

@@ -203,14 +203,21 @@ TEST(SnapshotView, EmptyFamilyDrawsTheHeaderOnly)
     EXPECT_EQ(f.st.ScrollYMax[2], 0);
 }
 
-TEST(SnapshotView, PageHeightIsBounded)
+TEST(SnapshotView, PageHeightIsBoundedInDevicePixels)
 {
-    // A very long phrase in a narrow canvas would need a page taller than the bound.
-    SnapshotFixture f(kDejaVuSans, {120, 100});
-    Views::DrawMode_Phrase(f.st, f.host, QString(20000, QLatin1Char('W')));
-    ASSERT_FALSE(f.st.StopThread);
-    EXPECT_EQ(f.st.buffer.height(), Views::kMaxPageHeight);
-    EXPECT_EQ(f.st.ScrollYMax[2], Views::kMaxPageHeight - 100);
+    // A very long phrase in a narrow canvas would need a page taller than the
+    // bound; on a screen scaled 2x the page holds half as many logical pixels,
+    // so that it never takes more memory than at 1x.
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        SnapshotFixture f(kDejaVuSans, {120, 100});
+        f.host.scale = scale;
+        Views::DrawMode_Phrase(f.st, f.host, QString(20000, QLatin1Char('W')));
+        ASSERT_FALSE(f.st.StopThread);
+        EXPECT_EQ(f.st.buffer.height(), Views::kMaxPageHeight);
+        EXPECT_EQ(f.st.buffer.devicePixelRatio(), scale);
+        EXPECT_EQ(f.st.ScrollYMax[2], int(Views::kMaxPageHeight / scale) - 100);
+    }
 }
 
 TEST(SnapshotView, ZeroSizedCanvasCountsAsAStop)

@@ -33,6 +33,7 @@ public:
     explicit RecordingHost(QSize size = {320, 320}) : size(size) {}
 
     QSize canvasSize() const override { return size; }
+    qreal pictureScale() const override { return scale; }
     void showPicture(const QImage& picture, int y) override
     {
         shown = picture;
@@ -50,6 +51,7 @@ public:
     }
 
     QSize size;
+    qreal scale = 1.0;
     QImage shown;
     int shownY = 0;
     int shows = 0;
