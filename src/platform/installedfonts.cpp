@@ -70,7 +70,7 @@ int formatRank(const QString& format)
 
 } // namespace
 
-std::vector<FontRecord> FontconfigRecords::records() const
+std::vector<FontRecord> fontconfigRecords()
 {
     std::vector<FontRecord> records;
     if (!FcInit())
@@ -106,11 +106,11 @@ std::vector<FontRecord> FontconfigRecords::records() const
 
 const InstalledFonts& InstalledFonts::instance()
 {
-    static const InstalledFonts fonts{FontconfigRecords()};
+    static const InstalledFonts fonts{fontconfigRecords()};
     return fonts;
 }
 
-InstalledFonts::InstalledFonts(const FontRecordSource& source) : m_faces(selectFaces(source.records()))
+InstalledFonts::InstalledFonts(const std::vector<FontRecord>& records) : m_faces(selectFaces(records))
 {
     m_index.reserve(qsizetype(m_faces.size()));
     for (size_t i = 0; i < m_faces.size(); ++i)
@@ -244,7 +244,7 @@ std::vector<InstalledFace> InstalledFonts::selectFaces(const std::vector<FontRec
 
 std::vector<InstalledFace> InstalledFonts::readFontconfig()
 {
-    return selectFaces(FontconfigRecords().records());
+    return selectFaces(fontconfigRecords());
 }
 
 } // namespace Platform

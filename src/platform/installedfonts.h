@@ -46,28 +46,8 @@ struct FontRecord {
     bool variable = false; // a variable font's own record, beside its named instances
 };
 
-// Where font records come from: fontconfig, or records that a test supplies.
-class FontRecordSource {
-public:
-    virtual ~FontRecordSource() = default;
-    virtual std::vector<FontRecord> records() const = 0;
-};
-
 // Every font fontconfig lists (no aliases such as "Sans Serif").
-class FontconfigRecords final : public FontRecordSource {
-public:
-    std::vector<FontRecord> records() const override;
-};
-
-// Records given up front (tests).
-class FontRecordList final : public FontRecordSource {
-public:
-    explicit FontRecordList(std::vector<FontRecord> records) : m_records(std::move(records)) {}
-    std::vector<FontRecord> records() const override { return m_records; }
-
-private:
-    std::vector<FontRecord> m_records;
-};
+std::vector<FontRecord> fontconfigRecords();
 
 // One installed face as the catalogue lists it.
 struct InstalledFace {
@@ -84,7 +64,7 @@ class InstalledFonts final : public FontSource {
 public:
     static const InstalledFonts& instance();
     // The faces of the given records (tests; instance() reads fontconfig).
-    explicit InstalledFonts(const FontRecordSource& source);
+    explicit InstalledFonts(const std::vector<FontRecord>& records);
 
     int FontCount() const override;
     QString Font(int i) const override;

@@ -11,7 +11,6 @@
 #include "printers.h"
 
 using Platform::FontRecord;
-using Platform::FontRecordList;
 using Platform::InstalledFace;
 using Platform::InstalledFonts;
 
@@ -147,7 +146,7 @@ TEST(InstalledFonts, EachFaceOnceUnderItsHumanNameFromItsBestFile)
     };
 
     std::vector<FontRecord> records = fixtureRecords();
-    const InstalledFonts fonts{FontRecordList(records)};
+    const InstalledFonts fonts{records};
     ASSERT_EQ(fonts.FontCount(), int(std::size(expected)));
     for (int i = 0; i < fonts.FontCount(); ++i) {
         const Expected& e = expected[i];
@@ -174,7 +173,7 @@ TEST(InstalledFonts, EachFaceOnceUnderItsHumanNameFromItsBestFile)
 
 TEST(InstalledFonts, CatalogueOfFacesInstalledTwiceShowsEachFamilyOnce)
 {
-    const auto fonts = std::make_shared<InstalledFonts>(FontRecordList(fixtureRecords()));
+    const auto fonts = std::make_shared<InstalledFonts>(fixtureRecords());
     FontData data(fonts, [] { return 0.0; });
     data.BuildFontFamilies();
     QStringList families;
