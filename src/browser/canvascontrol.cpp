@@ -1,10 +1,10 @@
 #include "browser/canvascontrol.h"
 
-#include <algorithm>
-
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QPainter>
+
+#include "browser/viewsupport.h"
 
 CanvasControl::CanvasControl(QWidget* parent)
     : QWidget(parent)
@@ -27,7 +27,7 @@ void CanvasControl::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), palette().window());
     if (!m_picture.isNull()) {
         painter.drawImage(0, m_pictureY, m_picture);
-        if (onScaleChanged && m_picture.devicePixelRatio() != std::max<qreal>(1.0, devicePixelRatioF()))
+        if (onScaleChanged && m_picture.devicePixelRatio() != Views::Support::pictureScale(*this))
             onScaleChanged();
     }
     if (onPaint)

@@ -425,8 +425,7 @@ QSize Main::canvasSize() const
 
 qreal Main::pictureScale() const
 {
-    // A screen scaled below 1 keeps pictures at one device pixel per logical one.
-    return std::max<qreal>(1.0, m_contentCV->devicePixelRatioF());
+    return Views::Support::pictureScale(*m_contentCV);
 }
 
 void Main::showPicture(const QImage& picture, int y)
@@ -766,7 +765,7 @@ int Main::splitterLimit() const
 void Main::ResizeCntl_Paint(QPainter& g)
 {
     // Drawn at the scale of the surface painted on, and again when it changes.
-    const qreal scale = g.device() ? std::max<qreal>(1.0, g.device()->devicePixelRatio()) : 1.0;
+    const qreal scale = g.device() ? Views::Support::pictureScale(*g.device()) : 1.0;
     if (m_grip.isNull() || m_grip.devicePixelRatio() != scale) {
         // Two half-covering black columns with a clear one between them.
         m_grip = Views::Support::scaledImage(QSize(3, 10), scale, QImage::Format_ARGB32_Premultiplied);

@@ -44,17 +44,6 @@ QColor bevelColour(const QWidget& w)
     return w.palette().color(QPalette::Light);
 }
 
-// A picture's width and height in logical pixels.
-int logicalWidth(const QImage& picture)
-{
-    return Views::Support::logicalSize(picture).width();
-}
-
-int logicalHeight(const QImage& picture)
-{
-    return Views::Support::logicalSize(picture).height();
-}
-
 } // namespace
 
 TabCanvas::TabCanvas(QWidget* parent)
@@ -187,7 +176,7 @@ void TabCanvas::CalcZones()
     std::vector<int> widths;
     widths.reserve(mTabs.size());
     for (const QImage& tab : mTabs)
-        widths.push_back(logicalWidth(tab));
+        widths.push_back(Views::Support::logicalSize(tab).width());
     const std::vector<Zone> zones = ZonesFor(widths, width());
     zoneOffset.resize(zones.size());
     zoneWidth.resize(zones.size());
@@ -225,8 +214,9 @@ void TabCanvas::rebuildBuffer()
     // Right to left, so each tab lies over the left part of its neighbour.
     for (int i = TabCount() - 1; i >= 0; --i) {
         const QImage& tab = mTabs[static_cast<size_t>(i)];
-        const int tabWidth = logicalWidth(tab);
-        const int shownRows = logicalHeight(tab) - InactiveRowsHidden;
+        const QSize tabSize = Views::Support::logicalSize(tab);
+        const int tabWidth = tabSize.width();
+        const int shownRows = tabSize.height() - InactiveRowsHidden;
         p.drawImage(QRectF(zoneOffset[static_cast<size_t>(i)], TabTop, tabWidth, shownRows), tab,
                     QRectF(0, 0, tab.width(), shownRows * tab.devicePixelRatio()));
     }
@@ -240,12 +230,12 @@ void TabCanvas::rebuildBuffer()
 
 qreal TabCanvas::pictureScale() const
 {
-    return std::max<qreal>(1.0, devicePixelRatioF());
+    return Views::Support::pictureScale(*this);
 }
 
 void TabCanvas::paintEvent(QPaintEvent* /*event*/)
 {
-    if (mBufferStale || mBuffer.isNull() || logicalWidth(mBuffer) != width() || logicalHeight(mBuffer) != height()
+    if (mBufferStale || mBuffer.isNull() || Views::Support::logicalSize(mBuffer) != size()
         || mBuffer.devicePixelRatio() != pictureScale())
         rebuildBuffer();
     QPainter p(this);

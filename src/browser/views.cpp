@@ -372,6 +372,11 @@ QImage scaledImage(QSize size, qreal scale, QImage::Format format)
     return image;
 }
 
+qreal pictureScale(const QPaintDevice& device)
+{
+    return std::max<qreal>(1.0, device.devicePixelRatioF());
+}
+
 QSize logicalSize(const QPaintDevice& device)
 {
     const int type = device.devType();

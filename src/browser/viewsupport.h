@@ -79,4 +79,8 @@ QImage scaledImage(QSize size, qreal scale, QImage::Format format);
 // widgets logical ones.
 QSize logicalSize(const QPaintDevice& device);
 
+// Device pixels per logical pixel at which pictures for `device` are drawn:
+// its own ratio, one on a screen scaled below 1.
+qreal pictureScale(const QPaintDevice& device);
+
 } // namespace Views::Support
