@@ -33,7 +33,7 @@ struct Remap {
 constexpr Remap ControlRotation[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}};
 // IBM also reads code page 437's 0xE6 as Greek mu, the standard mapping as
 // the micro sign that the code page was made for.
-constexpr Remap Cp437Remaps[] = {{0x1C, 0x1A}, {0x7F, 0x1C}, {0x1A, 0x7F}, {0x03BC, 0x00B5}};
+constexpr Remap Cp437Remaps[] = {ControlRotation[0], ControlRotation[1], ControlRotation[2], {0x03BC, 0x00B5}};
 
 struct IcuName {
     std::uint32_t code;
@@ -287,17 +287,7 @@ struct IcuConverter {
     }
 
     // ICU's output from begin to end, made standard in place.
-    void standardize(QChar* begin, QChar* end) const
-    {
-        for (QChar* c = begin; c != end && !remaps.empty(); ++c) {
-            for (const Remap& r : remaps) {
-                if (c->unicode() == r.icu) {
-                    *c = QChar(r.standard);
-                    break;
-                }
-            }
-        }
-    }
+    void standardize(QChar* begin, QChar* end) const { remap(begin, end, &Remap::icu, &Remap::standard); }
 
     // Text as ICU's table expects it.
     QString forIcu(const QString& text) const
@@ -305,15 +295,21 @@ struct IcuConverter {
         if (remaps.empty())
             return text;
         QString out = text;
-        for (QChar& c : out) {
+        remap(out.begin(), out.end(), &Remap::standard, &Remap::icu);
+        return out;
+    }
+
+    // Each character from begin to end that is some remap's `from` becomes its `to`.
+    void remap(QChar* begin, QChar* end, char16_t Remap::*from, char16_t Remap::*to) const
+    {
+        for (QChar* c = begin; c != end && !remaps.empty(); ++c) {
             for (const Remap& r : remaps) {
-                if (c.unicode() == r.standard) {
-                    c = QChar(r.icu);
+                if (c->unicode() == r.*from) {
+                    *c = QChar(r.*to);
                     break;
                 }
             }
         }
-        return out;
     }
 
     UConverter* conv = nullptr;
