@@ -37,6 +37,7 @@
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
 #include "prefs/prefkeys.h"
+#include "windowtestsupport.h"
 
 using Platform::CooperativeThread;
 
@@ -56,28 +57,13 @@ namespace {
 const QStringList Fonts{QStringLiteral("Arial"), QStringLiteral("Arial Bold"), QStringLiteral("Arial Italic"),
                         QStringLiteral("Arial Bold Italic"), QStringLiteral("Zapfino")};
 
-class MainTest : public ::testing::Test
+class MainTest : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("Glyvora Prefs")));
-        BPrefs::ResetForTesting();
-        CooperativeThread::setTimeSlice(std::chrono::microseconds::zero());
-        Platform::setQuitHandler([this] { ++m_quitRequests; });
-        Platform::setQuitting(false);
-    }
-
     void TearDown() override
     {
         delete m_window;
-        Platform::setQuitHandler({});
-        Platform::setQuitting(false);
-        Platform::setActiveWnd(nullptr);
-        CooperativeThread::setTimeSlice(std::chrono::microseconds(4000));
-        BPrefs::SetPrefsFileForTesting(QString());
-        BPrefs::ResetForTesting();
+        WindowTest::TearDown();
     }
 
     Main* make(const QStringList& fontNames = Fonts)
@@ -95,9 +81,7 @@ protected:
             Platform::yieldPoint();
     }
 
-    QTemporaryDir m_dir;
     QPointer<Main> m_window;
-    int m_quitRequests = 0;
 };
 
 QRect frameOf(Main* w, const char* name)

@@ -47,6 +47,7 @@
 #include "platform/installedfonts.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
+#include "windowtestsupport.h"
 
 using Platform::CooperativeThread;
 
@@ -726,31 +727,8 @@ std::optional<unsigned long long> envNumber(const char* name)
     return value;
 }
 
-class RenderStress : public ::testing::Test
+class RenderStress : public WindowTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("Glyvora Prefs")));
-        BPrefs::ResetForTesting();
-        m_slice = CooperativeThread::timeSlice();
-        CooperativeThread::setTimeSlice(std::chrono::microseconds::zero());
-        Platform::setQuitHandler([] {});
-        Platform::setQuitting(false);
-    }
-
-    void TearDown() override
-    {
-        Platform::setQuitHandler({});
-        Platform::setActiveWnd(nullptr);
-        CooperativeThread::setTimeSlice(m_slice);
-        BPrefs::SetPrefsFileForTesting(QString());
-        BPrefs::ResetForTesting();
-    }
-
-    QTemporaryDir m_dir;
-    std::chrono::microseconds m_slice{0};
 };
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "platform/installedfonts.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
+#include "../windowtestsupport.h"
 
 using Platform::CooperativeThread;
 
@@ -62,27 +63,13 @@ QImage shown(QWidget* widget)
     return widget->grab().toImage();
 }
 
-class ScaledScreen : public ::testing::Test
+class ScaledScreen : public WindowTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        BPrefs::SetPrefsFileForTesting(m_dir.filePath(QStringLiteral("Glyvora Prefs")));
-        BPrefs::ResetForTesting();
-        CooperativeThread::setTimeSlice(std::chrono::microseconds::zero());
-        Platform::setQuitHandler([] {});
-        Platform::setQuitting(false);
-    }
-
     void TearDown() override
     {
         delete m_window;
-        Platform::setQuitHandler({});
-        Platform::setActiveWnd(nullptr);
-        CooperativeThread::setTimeSlice(std::chrono::microseconds(4000));
-        BPrefs::SetPrefsFileForTesting(QString());
-        BPrefs::ResetForTesting();
+        WindowTest::TearDown();
     }
 
     // A shown window on the installed DejaVu faces, its first run finished;
@@ -111,7 +98,6 @@ protected:
         }
     }
 
-    QTemporaryDir m_dir;
     QPointer<Main> m_window;
 };
 
