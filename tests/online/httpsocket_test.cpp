@@ -167,6 +167,7 @@ TEST(HTTPSocket, ReplyWithoutAStatusLineIsAnError)
     const Case cases[] = {
         {"garbage bytes", QByteArray("\x00\xff\xfe garbage\r\n\r\n2.1", 18), false},
         {"another protocol", "SSH-2.0-OpenSSH_9.2p1 Debian-2\r\n", false},
+        {"another protocol with a three-digit status", "ICY 200 OK\r\n\r\n2.1", false},
         {"a bare body", "2.1;x;dl/app", false},
         {"an empty first line", "\r\nHTTP/1.0 200 OK\r\n\r\n2.1", false},
         {"no status code", "HTTP/1.0 OK\r\n\r\n2.1", false},
