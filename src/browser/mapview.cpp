@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include <QFontMetricsF>
 #include <QPainter>
 
 #include "browser/views.h"
@@ -112,7 +111,7 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
     const QFont font = fontForName(Support::activeFontName(st), int(geometry.textSize));
     mask.setFont(font);
     mask.setPen(Qt::black);
-    const QFontMetricsF metrics(font, &picture);
+    const Support::FaceGlyphs glyphs(font, &picture);
 
     for (int r = 0; r < 16; ++r) {
         if (st.StopThread)
@@ -121,8 +120,8 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
         for (int c = 0; c < 16; ++c) {
             const QString entry = Support::displayValue(st, (st.ScrollYValue[DrawModeMap] + r) * 16 + c);
             if (!entry.isEmpty() && !isSkippedCode(Support::unicodeValue(entry))) {
-                const int x = geometry.columnLeft[c] + int(geometry.columnWidth[c] - metrics.horizontalAdvance(entry)) / 2;
-                mask.drawText(QPointF(x, baseline), entry);
+                const int x = geometry.columnLeft[c] + int(geometry.columnWidth[c] - glyphs.width(entry)) / 2;
+                glyphs.draw(mask, QPointF(x, baseline), entry);
             }
             yieldNow();
         }

@@ -57,8 +57,9 @@ void DrawMode_Telescope(const ViewState& st, QPainter& g)
     const QFont big = fontForName(Support::activeFontName(st), int((H - kLabelBand) * 0.75));
     g.setFont(big);
     g.setPen(Qt::black);
-    const double bigWidth = QFontMetricsF(big, device).horizontalAdvance(t.character);
-    g.drawText(QPointF(int((W - bigWidth) / 2), int((H - kLabelBand) * 0.8)), t.character);
+    const Support::FaceGlyphs glyphs(big, device);
+    const double bigWidth = glyphs.width(t.character);
+    glyphs.draw(g, QPointF(int((W - bigWidth) / 2), int((H - kLabelBand) * 0.8)), t.character);
 
     const QFont label = smallSystemFont(kLabelSize);
     const QFontMetricsF metrics(label, device);

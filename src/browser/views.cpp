@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScrollBar>
@@ -79,6 +80,12 @@ QFont fontForName(const QString& name, int pixelSize)
     QFont font = Platform::InstalledFonts::instance().qfont(name);
     font.setPixelSize(std::max(1, pixelSize));
     font.setStyleStrategy(QFont::NoFontMerging);
+    // Resolved for ordinary text before any drawing: an unmerged font takes
+    // the first engine it is resolved to for every script, and Qt's cache
+    // shares that engine with every later font of the same request. Were the
+    // first text in a script the face lacks, a fallback face would draw all
+    // of this face's text at this size for the rest of the run.
+    (void)QFontInfo(font).family();
     return font;
 }
 
@@ -340,6 +347,42 @@ WrappedText::WrappedText(const QString& text, const QFont& font, double width, Q
 void WrappedText::draw(QPainter& p, double x, double firstBaseline) const
 {
     m_layout.draw(&p, QPointF(x, firstBaseline - m_ascent));
+}
+
+FaceGlyphs::FaceGlyphs(const QFont& font, const QPaintDevice* device)
+    : m_metrics(font, device), m_raw(QRawFont::fromFont(font))
+{
+    // Glyph 0 is a font's missing-glyph box.
+    const QList<quint32> notdef{0};
+    m_missing.setRawFont(m_raw);
+    m_missing.setGlyphIndexes(notdef);
+    m_missing.setPositions({QPointF(0, 0)});
+    const QList<QPointF> advances = m_raw.advancesForGlyphIndexes(notdef);
+    m_missingWidth = advances.isEmpty() ? 0 : advances.first().x();
+}
+
+bool FaceGlyphs::hasAll(const QString& text) const
+{
+    if (!m_raw.isValid())
+        return true;
+    for (const char32_t c : QStringView(text).toUcs4()) {
+        if (!m_raw.supportsCharacter(c))
+            return false;
+    }
+    return true;
+}
+
+double FaceGlyphs::width(const QString& text) const
+{
+    return hasAll(text) ? m_metrics.horizontalAdvance(text) : m_missingWidth;
+}
+
+void FaceGlyphs::draw(QPainter& p, QPointF origin, const QString& text) const
+{
+    if (hasAll(text))
+        p.drawText(origin, text);
+    else
+        p.drawGlyphRun(origin, m_missing);
 }
 
 QString withLineBreaks(const QString& text)

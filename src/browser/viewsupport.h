@@ -5,6 +5,9 @@
 // surface.
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <QTextLayout>
@@ -63,6 +66,31 @@ private:
     QTextLayout m_layout;
     double m_ascent = 0;
     int m_height = 0;
+};
+
+// One face's own drawing of a cell's text: the text as the face shapes it
+// when the face maps every character of it, else the face's missing-glyph
+// box. A shaper would build a character the face lacks from others it has
+// (an accented capital from its letter and accent), and a character map must
+// show what the face itself holds.
+class FaceGlyphs
+{
+public:
+    // `font` as fontForName makes it; measured and drawn for `device`.
+    FaceGlyphs(const QFont& font, const QPaintDevice* device);
+
+    // True when the face maps every character of the text.
+    bool hasAll(const QString& text) const;
+    double width(const QString& text) const;
+    // Draws with the left end of the baseline at `origin`; the painter's
+    // font must be this face.
+    void draw(QPainter& p, QPointF origin, const QString& text) const;
+
+private:
+    QFontMetricsF m_metrics;
+    QRawFont m_raw;
+    QGlyphRun m_missing;
+    double m_missingWidth = 0;
 };
 
 // The text with every line ending turned into a line break that layout honours.

@@ -286,6 +286,41 @@ TEST(Telescope, LongNameWrapsUpwards)
     EXPECT_LE(longName, shortName - 10); // at least one more line
 }
 
+// A face drawn as itself: a character its map lacks is its missing-glyph box,
+// even where the shaper could build it from a letter and accents the face has
+// (DejaVu Sans Mono has A with ring and the acute, not the two together).
+TEST(ViewsEndToEnd, ACharacterTheFaceLacksIsItsMissingGlyphBox)
+{
+    ViewEnvironment env;
+    const auto fonts = catalogue({QStringLiteral("DejaVu Sans Mono")});
+    const TestTable table(Platform::EncodingCode::UTF16, 2,
+                          {QStringLiteral("\u01FA"), QStringLiteral("\u0915"), QStringLiteral("\u00C5")});
+    Views::ViewState st;
+    st.mInitialized = true;
+    st.Fonts = fonts.get();
+    st.EncW = &table;
+    st.RefreshCMap = true;
+
+    RecordingHost host;
+    Views::DrawCharacterMap(st, host, 20, 20);
+    const auto cell = [&](int column) { return st.ChrMap.copy(column * 20, 0, 20, 20); };
+    EXPECT_GT(alphaIn(cell(0), cell(0).rect()), 0);
+    EXPECT_EQ(cell(0), cell(1)); // A with ring and acute, as the box of a Devanagari letter
+    EXPECT_NE(cell(0), cell(2));
+
+    const auto telescope = [&](int column) {
+        st.CellX = column;
+        QImage picture(240, 360, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter g(&picture);
+        Views::DrawMode_Telescope(st, g);
+        return picture.copy(0, 0, 240, 360 - 96);
+    };
+    EXPECT_GT(inkIn(telescope(0), QRect(0, 0, 240, 264)), 0);
+    EXPECT_EQ(telescope(0), telescope(1));
+    EXPECT_NE(telescope(0), telescope(2));
+}
+
 // Real installed faces drawn off screen: glyph ink lands where each view puts it.
 TEST(ViewsEndToEnd, RendersAnInstalledFontInEveryView)
 {
