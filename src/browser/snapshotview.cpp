@@ -100,6 +100,12 @@ QString shortenHeader(const QString& header, double avail, const std::function<d
     return candidate(lo);
 }
 
+int maxPageHeight(qreal scale)
+{
+    // Width and height both grow with the scale.
+    return scale > 1 ? static_cast<int>(kMaxPageHeight / (scale * scale)) : kMaxPageHeight;
+}
+
 void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
 {
     const QSize canvas = host.canvasSize();
@@ -113,7 +119,7 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
     // Measuring pass: the page is made once, at its final height.
     // Measured at the page's scale, so that the page is laid out as measured.
     const qreal scale = host.pictureScale();
-    const int maxHeight = static_cast<int>(kMaxPageHeight / scale);
+    const int maxHeight = maxPageHeight(scale);
     QImage scratch = Support::scaledImage(QSize(1, 1), scale, QImage::Format_RGB32);
     int total = kMeasureStart;
     for (const QString& face : faces) {

@@ -12,10 +12,14 @@ class ViewHost;
 // The phrase drawn when none is set.
 QString defaultPhrase();
 
-// The snapshot page never grows taller than this many device pixels (half as
-// many logical ones on a screen scaled 2x, so that it costs no more memory);
-// faces below it are not drawn.
+// The snapshot page never holds more device pixels than a page this many
+// pixels high at 1x: on a screen scaled 2x, where each logical pixel is four,
+// it is a quarter as high in logical pixels, so that it costs no more memory.
+// Faces below it are not drawn.
 constexpr int kMaxPageHeight = 16384;
+
+// The bound in logical pixels at `scale` device pixels per logical one.
+int maxPageHeight(qreal scale);
 
 // Sizes that follow from the canvas width.
 struct SnapshotMetrics

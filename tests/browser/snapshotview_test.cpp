@@ -203,20 +203,25 @@ TEST(SnapshotView, EmptyFamilyDrawsTheHeaderOnly)
     EXPECT_EQ(f.st.ScrollYMax[2], 0);
 }
 
-TEST(SnapshotView, PageHeightIsBoundedInDevicePixels)
+TEST(SnapshotView, PageAreaIsBoundedInDevicePixels)
 {
     // A very long phrase in a narrow canvas would need a page taller than the
-    // bound; on a screen scaled 2x the page holds half as many logical pixels,
-    // so that it never takes more memory than at 1x.
-    for (const qreal scale : {1.0, 2.0}) {
-        SCOPED_TRACE(scale);
+    // bound; on a screen scaled 2x the page holds a quarter as many logical
+    // pixels, so that it never takes more memory than at 1x.
+    struct Case {
+        qreal scale;
+        int logicalHeight;
+    };
+    const Case cases[] = {{1.0, Views::kMaxPageHeight}, {2.0, Views::kMaxPageHeight / 4}, {1.5, 7281}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scale);
         SnapshotFixture f(kDejaVuSans, {120, 100});
-        f.host.scale = scale;
+        f.host.scale = c.scale;
         Views::DrawMode_Phrase(f.st, f.host, QString(20000, QLatin1Char('W')));
         ASSERT_FALSE(f.st.StopThread);
-        EXPECT_EQ(f.st.buffer.height(), Views::kMaxPageHeight);
-        EXPECT_EQ(f.st.buffer.devicePixelRatio(), scale);
-        EXPECT_EQ(f.st.ScrollYMax[2], int(Views::kMaxPageHeight / scale) - 100);
+        EXPECT_EQ(f.st.buffer.devicePixelRatio(), c.scale);
+        EXPECT_EQ(f.st.ScrollYMax[2], c.logicalHeight - 100);
+        EXPECT_LE(qint64(f.st.buffer.width()) * f.st.buffer.height(), qint64(120) * Views::kMaxPageHeight);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/canvascontrol.h"
+#include "browser/snapshotview.h"
 #include "browser/tabcanvas.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
@@ -199,4 +200,25 @@ TEST_F(ScaledScreen, TabStripSplitterAndInfoBarAtTwiceTheResolution)
     EXPECT_NE(bar.pixel(0, 1), bar.pixel(0, 2));
     EXPECT_EQ(bar.pixel(end - 1, 0), bar.pixel(0, 0));
     EXPECT_NE(bar.pixel(end, 0), bar.pixel(0, 0));
+}
+
+TEST_F(ScaledScreen, SnapshotPageCostsNoMoreMemoryThanAt1x)
+{
+    Main* w = make();
+    if (!w)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    w->SetCurrentPhrase(QString(20000, QLatin1Char('W')));
+    w->TabsCV()->Value(Main::DrawModeSnapshot);
+    finishRender();
+    ASSERT_EQ(w->drawMode(), Main::DrawModeSnapshot);
+
+    // The page reaches its bound: as many device pixels as a page of the
+    // canvas's width and the full height at 1x, a quarter as high in logical
+    // pixels.
+    const QImage page = w->ContentCV()->picture();
+    const int width = w->ContentCV()->width();
+    EXPECT_DOUBLE_EQ(page.devicePixelRatio(), 2.0);
+    EXPECT_LE(page.sizeInBytes(), qsizetype(width) * Views::kMaxPageHeight * 4);
+    EXPECT_EQ(page.height(), 2 * (Views::kMaxPageHeight / 4));
+    EXPECT_EQ(w->ViewSB()->maximum(), Views::kMaxPageHeight / 4 - w->ContentCV()->height());
 }
