@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +24,7 @@
 #include "browser/customphrase.h"
 #include "browser/fontlistbox.h"
 #include "browser/printingprefs.h"
+#include "browser/styledcopy.h"
 #include "browser/tabcanvas.h"
 #include "browser/viewinput.h"
 #include "browser/viewsupport.h"
@@ -1334,13 +1334,7 @@ bool Main::EditCopy_Action()
     const QString text = selectedCharacter();
     // The field copies its selection as rich text in the active face plus
     // the plain text; the size stays the field's own.
-    const QFont face = Platform::InstalledFonts::instance().qfont(m_fonts->ActiveFont());
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{face.family()});
-    if (!face.styleName().isEmpty()) {
-        format.setFontWeight(QFontDatabase::weight(face.family(), face.styleName()));
-        format.setFontItalic(QFontDatabase::italic(face.family(), face.styleName()));
-    }
+    const QTextCharFormat format = styledCopyFormat(m_fonts->ActiveFont(), Platform::InstalledFonts::instance());
     m_copyField->setPlainText(text);
     QTextCursor cursor(m_copyField->document());
     cursor.select(QTextCursor::Document);

@@ -1,6 +1,7 @@
 #include "platform/installedfonts.h"
 
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 
 #include <QFontDatabase>
@@ -78,7 +79,8 @@ std::vector<FontRecord> fontconfigRecords()
     // Real faces only: FcFontList never reports aliases such as "Sans Serif".
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FULLNAME, FC_FULLNAMELANG, FC_POSTSCRIPT_NAME,
-                                            FC_FILE, FC_FONTFORMAT, FC_FOUNDRY, FC_VARIABLE, nullptr);
+                                            FC_FILE, FC_FONTFORMAT, FC_FOUNDRY, FC_VARIABLE, FC_WEIGHT, FC_SLANT,
+                                            nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
@@ -98,6 +100,14 @@ std::vector<FontRecord> fontconfigRecords()
         r.foundry = patternString(font, FC_FOUNDRY);
         FcBool variable = FcFalse;
         r.variable = FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable;
+        double weight = 0;
+        if (FcPatternGetDouble(font, FC_WEIGHT, 0, &weight) == FcResultMatch) {
+            const double openType = FcWeightToOpenTypeDouble(weight);
+            if (openType >= 1) // -1 for a weight off fontconfig's scale
+                r.weight = int(std::lround(openType));
+        }
+        int slant = FC_SLANT_ROMAN;
+        r.slanted = FcPatternGetInteger(font, FC_SLANT, 0, &slant) == FcResultMatch && slant != FC_SLANT_ROMAN;
         records.push_back(std::move(r));
     }
     FcFontSetDestroy(set);
@@ -195,6 +205,8 @@ std::vector<InstalledFace> InstalledFonts::selectFaces(const std::vector<FontRec
             continue;
         c.face.foundry = r.foundry;
         c.face.file = r.file;
+        c.face.weight = r.weight;
+        c.face.slanted = r.slanted;
         c.key = matchKey(c.face.family) + QChar(0) + matchKey(c.face.style);
         c.humanName = humanFullName(r);
         c.rank = formatRank(r.format);

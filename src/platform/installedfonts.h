@@ -44,6 +44,8 @@ struct FontRecord {
     QString format;  // fontconfig's font format: "TrueType", "CFF", "Type 1", "PCF", ...
     QString foundry; // as fontconfig gives it, white space included
     bool variable = false; // a variable font's own record, beside its named instances
+    int weight = 400;      // on the OpenType and CSS scale: 400 regular, 700 bold
+    bool slanted = false;  // italic or oblique
 };
 
 // Every font fontconfig lists (no aliases such as "Sans Serif").
@@ -56,6 +58,8 @@ struct InstalledFace {
     QString style;    // what QFont::setStyleName needs
     QString foundry;  // of the file drawn, which tells copies of a family apart
     QString file;     // the file drawn, of several holding this face
+    int weight = 400;     // of that file, on the OpenType and CSS scale
+    bool slanted = false; // italic or oblique
 };
 
 // The faces installed on the machine, each once, ordered by full name. The

@@ -881,14 +881,14 @@ const QStringList RealFaces{QStringLiteral("DejaVu Sans"), QStringLiteral("DejaV
 class MainViewsTest : public MainTest
 {
 protected:
-    Main* makeReal()
+    Main* makeReal(const QStringList& faces = RealFaces)
     {
-        if (!Platform::InstalledFonts::instance().face(RealFaces.first()))
+        if (faces.isEmpty() || !Platform::InstalledFonts::instance().face(faces.first()))
             return nullptr;
         delete m_window;
-        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(RealFaces), [] { return 0.0; });
+        auto fonts = std::make_unique<FontData>(std::make_shared<Platform::FontNameList>(faces), [] { return 0.0; });
         m_window = new Main(std::move(fonts));
-        m_window->Fonts()->ActiveFont(RealFaces.first());
+        m_window->Fonts()->ActiveFont(faces.first());
         m_window->RefreshContent(true);
         finishRender(m_window);
         return m_window;
@@ -1405,6 +1405,53 @@ TEST_F(MainMenuTest, CopyShortcutsWorkWithoutOpeningAMenu)
     EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopyPlain")));
     EXPECT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopy")));
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
+}
+
+TEST_F(MainMenuTest, StyledCopyNamesTheInstalledFamilyWithWeightAndSlant)
+{
+    // Faces drawn from one file of several (the URW ones, installed as
+    // OpenType and Type 1) carry Qt's foundry in their family name; the copy
+    // names the family as fontconfig and other programs do.
+    struct Case {
+        const char* face;
+        const char* family;
+        int weight;
+        bool italic;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans Bold Oblique", "DejaVu Sans", 700, true},
+        {"DejaVu Sans Mono", "DejaVu Sans Mono", 400, false},
+        {"Liberation Sans Bold", "Liberation Sans", 700, false},
+        {"C059 Bold Italic", "C059", 700, true},
+        {"Nimbus Sans Narrow Bold Oblique", "Nimbus Sans Narrow", 700, true},
+    };
+    QStringList faces;
+    for (const Case& c : cases)
+        if (Platform::InstalledFonts::instance().face(QString::fromUtf8(c.face)))
+            faces << QString::fromUtf8(c.face);
+    Main* w = makeReal(faces);
+    if (!w)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    for (const Case& c : cases) {
+        const QString face = QString::fromUtf8(c.face);
+        if (!faces.contains(face))
+            continue;
+        SCOPED_TRACE(c.face);
+        w->Fonts()->ActiveFont(face);
+        ASSERT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopy")));
+        const QMimeData* styled = QGuiApplication::clipboard()->mimeData();
+        ASSERT_NE(styled, nullptr);
+        const QString html = styled->html();
+        EXPECT_TRUE(html.contains(QStringLiteral("font-family:'%1';").arg(QString::fromUtf8(c.family))))
+            << html.toStdString();
+        EXPECT_FALSE(html.contains(u'[')) << html.toStdString();
+        // A regular weight is rich text's default, and goes unsaid.
+        if (c.weight == 400)
+            EXPECT_FALSE(html.contains(QStringLiteral("font-weight"))) << html.toStdString();
+        else
+            EXPECT_TRUE(html.contains(QStringLiteral("font-weight:%1;").arg(c.weight))) << html.toStdString();
+        EXPECT_EQ(html.contains(QStringLiteral("font-style:italic;")), c.italic) << html.toStdString();
+    }
 }
 
 TEST_F(MainMenuTest, FontListToggleRestoresTheSplitter)
