@@ -155,10 +155,14 @@ FontData::FontData(std::shared_ptr<const Platform::FontSource> fonts, RandomFn r
 
 FontData::~FontData() = default;
 
+const Platform::FontSource& FontData::source() const
+{
+    return m_source ? *m_source : static_cast<const Platform::FontSource&>(Platform::InstalledFonts::instance());
+}
+
 void FontData::BuildFontFamilies()
 {
-    const Platform::FontSource& source =
-        m_source ? *m_source : static_cast<const Platform::FontSource&>(Platform::InstalledFonts::instance());
+    const Platform::FontSource& source = this->source();
 
     // The multiple-master test of the family name is case-sensitive.
     const QRegularExpression multipleMaster(QStringLiteral("(.*)(\\x4D\\x4D\\w*\\x5F)"));
@@ -302,6 +306,13 @@ void FontData::ActiveFont(const QString& name)
             if (isPreferredFont(f))
                 mActiveFont = f;
             Platform::yieldPoint();
+        }
+        // On a desktop without those names (most Linux ones), the face the
+        // desktop itself uses for sans-serif text, before a random one.
+        if (mActiveFont.isEmpty()) {
+            const QString sansSerif = source().DefaultFont();
+            if (!sansSerif.isEmpty() && mLookupDict.contains(foldKey(sansSerif)))
+                mActiveFont = sansSerif;
         }
         if (mActiveFont.isEmpty() && !mFontNames.isEmpty()) {
             const auto n = mFontNames.size();

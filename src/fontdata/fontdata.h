@@ -70,6 +70,8 @@ protected:
     QHash<QString, std::shared_ptr<FontFamily>> mLookupDict;
 
 private:
+    const Platform::FontSource& source() const;
+
     // Where the names come from, and the random pick of the fallback.
     std::shared_ptr<const Platform::FontSource> m_source;
     RandomFn m_rnd;

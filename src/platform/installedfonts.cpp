@@ -137,6 +137,42 @@ QString InstalledFonts::Font(int i) const
     return i >= 0 && i < FontCount() ? m_faces[size_t(i)].fullName : QString();
 }
 
+QString InstalledFonts::DefaultFont() const
+{
+    if (!FcInit())
+        return QString();
+    // Substituted as for drawing: the desktop's configured sans-serif family,
+    // at the regular weight and slant that a bare request asks for.
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
+    if (!pattern)
+        return QString();
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match)
+        return QString();
+    const InstalledFace* found =
+        face(patternString(match, FC_FAMILY), patternString(match, FC_STYLE), patternString(match, FC_FILE));
+    FcPatternDestroy(match);
+    return found ? found->fullName : QString();
+}
+
+const InstalledFace* InstalledFonts::face(const QString& family, const QString& style, const QString& file) const
+{
+    const QString familyKey = matchKey(family);
+    const QString styleKey = matchKey(style);
+    const InstalledFace* sameFile = nullptr;
+    for (const InstalledFace& f : m_faces) {
+        if (matchKey(f.family) == familyKey && matchKey(f.style) == styleKey)
+            return &f;
+        if (!sameFile && !file.isEmpty() && f.file == file)
+            sameFile = &f;
+    }
+    return sameFile;
+}
+
 const InstalledFace* InstalledFonts::face(const QString& fullName) const
 {
     const auto found = m_index.constFind(fullName.toCaseFolded());

@@ -18,17 +18,26 @@ public:
     virtual int FontCount() const = 0;
     // Name of font i, 0 <= i < FontCount(); "" outside that range.
     virtual QString Font(int i) const = 0;
+    // The name of the system's default sans-serif face in its regular style,
+    // "" when there is none. Asked only when no font has been chosen yet.
+    virtual QString DefaultFont() const { return QString(); }
 };
 
-// A list of names given up front (tests, benchmarks).
+// A list of names given up front (tests, benchmarks), with the name that
+// stands for the system's default sans-serif face.
 class FontNameList final : public FontSource {
 public:
-    explicit FontNameList(QStringList names) : m_names(std::move(names)) {}
+    explicit FontNameList(QStringList names, QString defaultFont = QString())
+        : m_names(std::move(names)), m_default(std::move(defaultFont))
+    {
+    }
     int FontCount() const override { return int(m_names.size()); }
     QString Font(int i) const override { return i >= 0 && i < m_names.size() ? m_names.at(i) : QString(); }
+    QString DefaultFont() const override { return m_default; }
 
 private:
     QStringList m_names;
+    QString m_default;
 };
 
 // One font as fontconfig describes it: a file, or one face of a collection
@@ -72,6 +81,9 @@ public:
 
     int FontCount() const override;
     QString Font(int i) const override;
+    // The face fontconfig gives for "sans-serif", as the desktop's own
+    // programs would draw it.
+    QString DefaultFont() const override;
 
     const std::vector<InstalledFace>& faces() const { return m_faces; }
     // The face whose full name is fullName (letter case ignored), or nullptr.
@@ -88,6 +100,9 @@ public:
     static std::vector<InstalledFace> selectFaces(const std::vector<FontRecord>& records);
     // selectFaces over fontconfig's records (used by instance()).
     static std::vector<InstalledFace> readFontconfig();
+    // The face of these fonts with fontconfig's family and style, or of the
+    // same file; nullptr when none is.
+    const InstalledFace* face(const QString& family, const QString& style, const QString& file) const;
 
 private:
     std::vector<InstalledFace> m_faces;

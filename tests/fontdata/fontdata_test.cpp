@@ -201,6 +201,47 @@ TEST(FontData, FallbackKeepsTheActiveFontOrPicksAtRandom)
     EXPECT_EQ(first->ActiveFont(), QStringLiteral("Optima"));
 }
 
+TEST(FontData, FallbackTakesTheSystemSansSerifBeforeARandomFace)
+{
+    // Few Linux desktops have a face named Arial, Helv... or Times New: a
+    // first launch opens on the face the desktop draws sans-serif text in.
+    const QStringList fonts{"Noto Sans Lao SemiCondensed ExtraLight", "Noto Sans Regular", "Noto Sans Bold",
+                            "DejaVu Sans Book"};
+    struct Case {
+        QStringList fonts;
+        const char* sansSerif;
+        double r;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {fonts, "Noto Sans Regular", 0.0, "Noto Sans Regular"},
+        {fonts, "Noto Sans Regular", 0.99, "Noto Sans Regular"},
+        {fonts, "DejaVu Sans Book", 0.0, "DejaVu Sans Book"},
+        // Not a font of the catalogue, or none at all: the random pick.
+        {fonts, "Liberation Sans", 0.0, "Noto Sans Lao SemiCondensed ExtraLight"},
+        {fonts, "", 0.99, "DejaVu Sans Book"},
+        // The preferred names still come first.
+        {fonts + QStringList{"Helvetica Neue"}, "Noto Sans Regular", 0.0, "Helvetica Neue"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sansSerif);
+        FontData data(std::make_shared<Platform::FontNameList>(c.fonts, QString::fromUtf8(c.sansSerif)),
+                      [r = c.r] { return r; });
+        data.BuildFontFamilies();
+        data.ActiveFont("?");
+        EXPECT_EQ(data.ActiveFont(), QString::fromUtf8(c.expected));
+        ASSERT_NE(data.ActiveFamily(), nullptr);
+        EXPECT_EQ(data.ActiveFamily(), data.Lookup(c.expected));
+    }
+
+    // A font active before stays: the desktop's face is only for a start.
+    FontData data(std::make_shared<Platform::FontNameList>(fonts, QStringLiteral("Noto Sans Regular")), {});
+    data.BuildFontFamilies();
+    data.ActiveFont("Noto Sans Bold");
+    data.ActiveFont("?");
+    EXPECT_EQ(data.ActiveFont(), QStringLiteral("Noto Sans Bold"));
+}
+
 TEST(FontData, EmptyCatalogueHasNothingToAddress)
 {
     const auto data = catalogue({});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFontInfo>
+#include <QProcess>
 #include <QSet>
 
 #include <algorithm>
@@ -254,4 +255,37 @@ TEST(InstalledFonts, CatalogueHoldsEveryInstalledFace)
             EXPECT_NE(InstalledFonts::instance().face(font), nullptr) << font.toStdString();
     }
     EXPECT_EQ(faces, InstalledFonts::instance().FontCount());
+}
+
+TEST(InstalledFonts, DefaultFontIsWhatFontconfigGivesForSansSerif)
+{
+    // fc-match, fontconfig's own command, is the second source.
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}\n%{style[0]}"),
+                                               QStringLiteral("sans-serif")});
+    if (!fcMatch.waitForFinished() || fcMatch.exitCode() != 0)
+        GTEST_SKIP() << "fc-match is not installed";
+    const QStringList expected = QString::fromUtf8(fcMatch.readAllStandardOutput()).split(u'\n');
+    ASSERT_EQ(expected.size(), 2);
+
+    const QString name = InstalledFonts::instance().DefaultFont();
+    const InstalledFace* face = InstalledFonts::instance().face(name);
+    ASSERT_NE(face, nullptr) << name.toStdString();
+    EXPECT_EQ(matchKey(face->family), matchKey(expected[0]));
+    EXPECT_EQ(matchKey(face->style), matchKey(expected[1]));
+
+    // A first launch on this machine opens on it, unless a face of the
+    // preferred names is installed.
+    FontData data;
+    data.BuildFontFamilies();
+    data.ActiveFont(QStringLiteral("?"));
+    const QStringList all = data.AllFonts();
+    const bool preferred = std::any_of(all.cbegin(), all.cend(), [](const QString& f) {
+        return f.startsWith(QLatin1String("Arial"), Qt::CaseInsensitive)
+            || f.startsWith(QLatin1String("Helv"), Qt::CaseInsensitive)
+            || f.startsWith(QLatin1String("Times New"), Qt::CaseInsensitive);
+    });
+    if (!preferred) {
+        EXPECT_EQ(data.ActiveFont(), name);
+    }
 }
