@@ -284,6 +284,9 @@ TEST_F(ZrUpdatesTest, ServerTextInTheOfferCannotReorderTheSentence)
          isolated(QStringLiteral("\u05D2\u05E8\u05E1\u05D4 2.0!")), nullptr},
         {"Arabic", QStringLiteral("\u0627\u0644\u0625\u0635\u062F\u0627\u0631 \u0663"),
          isolated(QStringLiteral("\u0627\u0644\u0625\u0635\u062F\u0627\u0631 \u0663")), nullptr},
+        // An isolate ends with its paragraph: each paragraph gets its own.
+        {"a paragraph that begins right to left", QStringLiteral("1\n\u05D0"),
+         isolated(QStringLiteral("1")) + u'\n' + isolated(QStringLiteral("\u05D0")), nullptr},
         {"controls only", QStringLiteral("\u202E\u2069"), QString(), nullptr},
         // The address is percent-encoded, so the raw field cannot turn it.
         {"download path with an override", QStringLiteral("3.0\u202E;;dl/\u202Eapp"),
