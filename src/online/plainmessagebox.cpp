@@ -70,6 +70,11 @@ PlainMessageBox::PlainMessageBox(QMessageBox::Icon icon, const QString& message,
     m_message->setLineWrapMode(QTextEdit::FixedPixelWidth);
     m_message->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_message->document()->setDocumentMargin(0);
+    // The messages are the program's own sentences: a paragraph that server
+    // text begins with a right-to-left letter must not turn them around.
+    QTextOption direction = m_message->document()->defaultTextOption();
+    direction.setTextDirection(Qt::LeftToRight);
+    m_message->document()->setDefaultTextOption(direction);
     // Drawn like a label on the dialog's own background.
     QPalette palette = m_message->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Window));

@@ -9,9 +9,11 @@ class QTextEdit;
 
 // The modal message box of the online services. Its texts are plain text
 // whatever they hold, since some come from a web server: markup shows as
-// written and nothing in it can be followed. The message wraps, long words
-// included, and the box never outgrows the screen: a message taller than the
-// room left scrolls inside it.
+// written and nothing in it can be followed. The message's paragraphs run
+// left to right, as the program's sentences do, whatever letter a server's
+// text begins one with. The message wraps, long words included, and the box
+// never outgrows the screen: a message taller than the room left scrolls
+// inside it.
 class PlainMessageBox final : public QDialog
 {
     Q_OBJECT

@@ -18,20 +18,57 @@ constexpr char kRequestPath[] = "/products/appversion.php";
 // Of a reply, a dialog shows no more than this many characters: an error
 // page may run to a megabyte.
 constexpr int kMaxShownCharacters = 500;
+constexpr char16_t kFirstStrongIsolate = 0x2068;
+constexpr char16_t kPopDirectionalIsolate = 0x2069;
 
-// The first characters of a reply, "…" marking a cut. Counted in characters,
-// so that a cut never splits one.
-QString shownPart(const QString& reply)
+// The explicit bidirectional formatting characters: embeddings, overrides and
+// their pop, isolates, and the three marks.
+bool isBidiControl(QChar c)
 {
-    qsizetype end = 0;
-    for (int shown = 0; shown < kMaxShownCharacters && end < reply.size(); ++shown) {
-        const bool pair = reply.at(end).isHighSurrogate() && end + 1 < reply.size()
-            && reply.at(end + 1).isLowSurrogate();
-        end += pair ? 2 : 1;
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x200E || u == 0x200F
+        || u == 0x061C;
+}
+
+// Server text as a dialog shows it inside the program's own sentences. Its
+// bidirectional controls are dropped, since an override or a stray pop could
+// reach past it and turn the program's words around; what is left is set
+// apart in first-strong isolates, one per paragraph because an isolate ends
+// with its paragraph, so that it takes its own direction without pulling on
+// its neighbours. Cut after the first characters the user sees, "…" marking
+// the cut; counted in characters, so that a cut never splits one.
+QString shownServerText(const QString& text)
+{
+    QString shown;
+    QString paragraph;
+    const auto endParagraph = [&] {
+        if (!paragraph.isEmpty())
+            shown += QChar(kFirstStrongIsolate) + paragraph + QChar(kPopDirectionalIsolate);
+        paragraph.clear();
+    };
+    int count = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const bool pair = text.at(at).isHighSurrogate() && at + 1 < text.size()
+            && text.at(at + 1).isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const QStringView character = QStringView(text).mid(at, length);
+        at += length;
+        if (!pair && isBidiControl(character.front()))
+            continue;
+        if (count == kMaxShownCharacters) {
+            paragraph += QChar(0x2026);
+            break;
+        }
+        ++count;
+        if (!pair && character.front().direction() == QChar::DirB) {
+            endParagraph();
+            shown += character;
+        } else {
+            paragraph += character;
+        }
     }
-    if (end == reply.size())
-        return reply;
-    return reply.left(end) + QChar(0x2026);
+    endParagraph();
+    return shown;
 }
 
 // AppWebSite + "/" + path, with the path percent-encoded as one path, so that
@@ -140,14 +177,15 @@ void ZrUpdates::UserFeedback(bool isError, const QByteArray& content)
         if (!bPassive) {
             services.showMessageBox(
                 QStringLiteral("An error occured while checking for updates.  Please try again later.")
-                + u'\n' + shownPart(text));
+                + u'\n' + shownServerText(text));
         }
         return;
     }
 
     if (!text.isEmpty()) {
         OnlineServices::MessageDialog dialog;
-        dialog.message = Apv::AppName() + u' ' + fields[0] + QLatin1String(" is now available.");
+        dialog.message =
+            Apv::AppName() + u' ' + shownServerText(fields[0]) + QLatin1String(" is now available.");
         dialog.explanation = QStringLiteral("Would you like to download the new version?");
         dialog.actionCaption = QStringLiteral("Download");
         dialog.cancelVisible = true;

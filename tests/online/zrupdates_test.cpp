@@ -1,5 +1,8 @@
 #include "online/zrupdates.h"
 
+#include <optional>
+#include <utility>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -9,6 +12,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -84,6 +88,32 @@ const char kErrorText[] = "An error occured while checking for updates.  Please 
 // 30 characters: short enough to pass for a version text.
 const char kMarkup[] = "<a href=http://ev.il/x>2.6</a>";
 
+// Server text as a dialog holds it: set apart between a first-strong isolate
+// and its pop.
+QString isolated(const QString& text) { return QChar(0x2068) + text + QChar(0x2069); }
+
+// The user check's message for an error event: its text takes the road of an
+// error reply.
+QString errorCodeBox(int code) { return kErrorText + isolated(QStringLiteral("Error Code: %1").arg(code)); }
+
+// Each paragraph of server text set apart, as a dialog holds it.
+QString isolatedParagraphs(const QString& text)
+{
+    QStringList paragraphs = text.split(u'\n');
+    for (QString& paragraph : paragraphs) {
+        if (!paragraph.isEmpty())
+            paragraph = isolated(paragraph);
+    }
+    return paragraphs.join(u'\n');
+}
+
+// The update offer's message for a version as the server sent it; "%1"
+// stands for the application name.
+QString offerFor(const QString& version)
+{
+    return QStringLiteral("%1 ") + isolated(version) + QStringLiteral(" is now available.");
+}
+
 TEST_F(ZrUpdatesTest, SendsTheUpdateFormAndIdentifies)
 {
     for (const bool passive : {true, false}) {
@@ -130,31 +160,31 @@ TEST_F(ZrUpdatesTest, ReplyOutcomes)
     const Case cases[] = {
         {"empty, user", false, 200, "", B::Action, {"No updates for %1 at this time."}, {}, {}},
         {"empty, passive", true, 200, "", B::Action, {}, {}, {}},
-        {"32 characters", false, 200, reply32, B::Action, {}, "%1 2.1 is now available.", "/dl/a"},
+        {"32 characters", false, 200, reply32, B::Action, {}, offerFor("2.1"), "/dl/a"},
         {"33 characters, user", false, 200, reply32 + "b", B::Action,
-         {kErrorText + QString::fromLatin1(reply32 + "b")}, {}, {}},
+         {kErrorText + isolated(QString::fromLatin1(reply32 + "b"))}, {}, {}},
         {"33 characters, passive", true, 200, reply32 + "b", B::Action, {}, {}, {}},
-        {"status 299, more info", false, 299, "2.1", B::Alternate, {}, "%1 2.1 is now available.",
-         "/software.php"},
-        {"status 300", false, 300, "2.1", B::Action, {kErrorText + QStringLiteral("2.1")}, {}, {}},
+        {"status 299, more info", false, 299, "2.1", B::Alternate, {}, offerFor("2.1"), "/software.php"},
+        {"status 300", false, 300, "2.1", B::Action, {kErrorText + isolated("2.1")}, {}, {}},
         {"404 empty", false, 404, "", B::Action, {kErrorText}, {}, {}},
         {"404, passive", true, 404, "", B::Action, {}, {}, {}},
-        {"one field", false, 200, "2.1", B::Action, {}, "%1 2.1 is now available.", "/"},
-        {"passive offer, cancelled", true, 200, "2.1", B::Cancel, {}, "%1 2.1 is now available.", {}},
-        {"four fields", false, 200, "3.0;x;downloads/app.dmg;more", B::Action, {},
-         "%1 3.0 is now available.", "/downloads/app.dmg"},
+        {"one field", false, 200, "2.1", B::Action, {}, offerFor("2.1"), "/"},
+        {"passive offer, cancelled", true, 200, "2.1", B::Cancel, {}, offerFor("2.1"), {}},
+        {"four fields", false, 200, "3.0;x;downloads/app.dmg;more", B::Action, {}, offerFor("3.0"),
+         "/downloads/app.dmg"},
+        // Nothing to set apart: a line break is not put in an isolate.
         {"line break", false, 200, "\n", B::Action, {}, "%1 \n is now available.", "/"},
-        {"path cannot leave the site", false, 200, "2.2;;//evil.example/x?y#z", B::Action, {},
-         "%1 2.2 is now available.", "///evil.example/x%3Fy%23z"},
-        {"markup as the version, passive", true, 200, kMarkup, B::Cancel, {},
-         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), {}},
+        {"path cannot leave the site", false, 200, "2.2;;//evil.example/x?y#z", B::Action, {}, offerFor("2.2"),
+         "///evil.example/x%3Fy%23z"},
+        {"markup as the version, passive", true, 200, kMarkup, B::Cancel, {}, offerFor(kMarkup), {}},
         {"error reply of 500 characters", false, 500, QByteArray(500, 'e'), B::Action,
-         {kErrorText + QString(500, u'e')}, {}, {}},
+         {kErrorText + isolated(QString(500, u'e'))}, {}, {}},
         {"error reply of 501 characters", false, 500, QByteArray(501, 'e'), B::Action,
-         {kErrorText + QString(500, u'e') + QChar(0x2026)}, {}, {}},
+         {kErrorText + isolated(QString(500, u'e') + QChar(0x2026))}, {}, {}},
         {"cut after a character of two UTF-16 units", false, 404,
          QByteArray(499, 'e') + "\xf0\x9f\x98\x80tail", B::Action,
-         {kErrorText + QString(499, u'e') + QString::fromUtf8("\xf0\x9f\x98\x80\xe2\x80\xa6")}, {}, {}},
+         {kErrorText + isolated(QString(499, u'e') + QString::fromUtf8("\xf0\x9f\x98\x80\xe2\x80\xa6"))},
+         {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,6 +230,126 @@ TEST_F(ZrUpdatesTest, ReplyOutcomes)
     }
 }
 
+// Whether the characters at the given positions of a message stand in reading
+// order in the real message box: each right of the one before on its line, or
+// on a lower line.
+bool inReadingOrder(const QString& message, const QList<int>& positions)
+{
+    PlainMessageBox box(QMessageBox::Warning, message, QString());
+    box.show();
+    if (!QTest::qWaitForWindowExposed(&box))
+        return false;
+    const QTextDocument* document = box.findChild<QTextEdit*>(QStringLiteral("message"))->document();
+    std::optional<std::pair<qreal, qreal>> before;
+    for (const int position : positions) {
+        const QTextBlock block = document->findBlock(position);
+        const QTextLayout* layout = block.layout();
+        const int inBlock = position - block.position();
+        const QTextLine line = layout->lineForTextPosition(inBlock);
+        const std::pair<qreal, qreal> at{layout->position().y() + line.y(), line.cursorToX(inBlock)};
+        if (before && !(at > *before))
+            return false;
+        before = at;
+    }
+    return true;
+}
+
+// Positions [from, to], both included.
+QList<int> span(int from, int to)
+{
+    QList<int> positions;
+    for (int p = from; p <= to; ++p)
+        positions.append(p);
+    return positions;
+}
+
+TEST_F(ZrUpdatesTest, ServerTextInTheOfferCannotReorderTheSentence)
+{
+    struct Case {
+        const char* name;
+        QString reply;
+        QString version;      // as the message holds it
+        const char* opened;   // path opened by "Download"; null: cancelled
+    };
+    const Case cases[] = {
+        {"plain", QStringLiteral("2.1"), isolated(QStringLiteral("2.1")), nullptr},
+        {"override after the version", QStringLiteral("2.0\u202E"), isolated(QStringLiteral("2.0")), nullptr},
+        {"isolate closed early, then override", QStringLiteral("2.0\u2069\u202E"),
+         isolated(QStringLiteral("2.0")), nullptr},
+        {"right-to-left embedding", QStringLiteral("\u202B2.0"), isolated(QStringLiteral("2.0")), nullptr},
+        {"right-to-left mark", QStringLiteral("2.0\u200F"), isolated(QStringLiteral("2.0")), nullptr},
+        {"every other control", QStringLiteral("\u202A2\u202C.\u202D0\u2066\u2067\u2068\u200E\u061C"),
+         isolated(QStringLiteral("2.0")), nullptr},
+        {"Hebrew", QStringLiteral("\u05D2\u05E8\u05E1\u05D4 2.0!"),
+         isolated(QStringLiteral("\u05D2\u05E8\u05E1\u05D4 2.0!")), nullptr},
+        {"Arabic", QStringLiteral("\u0627\u0644\u0625\u0635\u062F\u0627\u0631 \u0663"),
+         isolated(QStringLiteral("\u0627\u0644\u0625\u0635\u062F\u0627\u0631 \u0663")), nullptr},
+        // An isolate ends with its paragraph: each paragraph gets its own.
+        {"a paragraph that begins right to left", QStringLiteral("1\n\u05D0"),
+         isolated(QStringLiteral("1")) + u'\n' + isolated(QStringLiteral("\u05D0")), nullptr},
+        {"controls only", QStringLiteral("\u202E\u2069"), QString(), nullptr},
+        // The address is percent-encoded, so the raw field cannot turn it.
+        {"download path with an override", QStringLiteral("3.0\u202E;;dl/\u202Eapp"),
+         isolated(QStringLiteral("3.0")), "/dl/%E2%80%AEapp"},
+    };
+    const QString name = Apv::AppName() + u' ';
+    const QString tail = QStringLiteral(" is now available.");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.dialogs.clear();
+        services.opened.clear();
+        services.press = c.opened ? OnlineServices::Button::Action : OnlineServices::Button::Cancel;
+        server.reply = "HTTP/1.0 200 OK\r\n\r\n" + c.reply.toUtf8();
+        QPointer<ZrUpdates> check = new ZrUpdates(false);
+        ASSERT_TRUE(runUntilReleased(check));
+
+        ASSERT_EQ(services.dialogs.size(), 1);
+        const QString message = services.dialogs[0].message;
+        EXPECT_EQ(message, name + c.version + tail);
+        // The program's words before and after the version read left to
+        // right once laid out, and the version stays between them.
+        const int tailStart = int(message.size() - tail.size());
+        QList<int> ownWords = span(0, int(name.size()));
+        ownWords += span(qMax(tailStart, int(name.size()) + 1), int(message.size()));
+        EXPECT_TRUE(inReadingOrder(message, ownWords));
+        if (c.opened) {
+            ASSERT_EQ(services.opened.size(), 1);
+            EXPECT_EQ(services.opened[0].toString(QUrl::FullyEncoded), server.address() + c.opened);
+        } else {
+            EXPECT_TRUE(services.opened.isEmpty());
+        }
+    }
+}
+
+TEST_F(ZrUpdatesTest, ErrorReplyIsShownIsolatedAfterTheProgramsSentence)
+{
+    struct Case {
+        const char* name;
+        QString reply;
+        QString shown;  // what follows the program's sentence
+    };
+    const Case cases[] = {
+        {"override", QStringLiteral("Not \u202Efound"), isolated(QStringLiteral("Not found"))},
+        {"right to left, two paragraphs", QStringLiteral("\u05D0\u202E!\nb"),
+         isolated(QStringLiteral("\u05D0!")) + u'\n' + isolated(QStringLiteral("b"))},
+        // The cut counts what the user sees: controls are not shown.
+        {"500 shown characters and controls", QStringLiteral("\u202E") + QString(500, u'e') + QChar(0x200F),
+         isolated(QString(500, u'e'))},
+    };
+    const QString sentence = QString::fromLatin1(kErrorText).chopped(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        services.boxes.clear();
+        server.reply = "HTTP/1.0 404 Not Found\r\n\r\n" + c.reply.toUtf8();
+        QPointer<ZrUpdates> check = new ZrUpdates(false);
+        ASSERT_TRUE(runUntilReleased(check));
+
+        ASSERT_EQ(services.boxes.size(), 1);
+        EXPECT_EQ(services.boxes[0], sentence + u'\n' + c.shown);
+        EXPECT_TRUE(inReadingOrder(services.boxes[0], span(0, int(sentence.size()))));
+    }
+}
+
 TEST_F(ZrUpdatesTest, OfflineUserCheckExplainsAndPostsNothing)
 {
     services.connected = false;
@@ -238,8 +388,7 @@ TEST_F(ZrUpdatesTest, ConnectionErrorIsReportedOnlyToTheUser)
         ASSERT_TRUE(runUntilReleased(check));
         EXPECT_EQ(services.boxes,
                   passive ? QStringList()
-                          : QStringList{kErrorText + QStringLiteral("Error Code: %1")
-                                                         .arg(HTTPSocket::ErrorConnectionRefused)});
+                          : QStringList{errorCodeBox(HTTPSocket::ErrorConnectionRefused)});
         EXPECT_TRUE(services.dialogs.isEmpty());
     }
 }
@@ -260,8 +409,7 @@ TEST_F(ZrUpdatesTest, ReplyThatIsNotHttpIsAnErrorOnlyTheUserHears)
             ASSERT_TRUE(runUntilReleased(check));
             EXPECT_EQ(services.boxes,
                       passive ? QStringList()
-                              : QStringList{kErrorText + QStringLiteral("Error Code: %1")
-                                                             .arg(HTTPSocket::ErrorNotHttp)});
+                              : QStringList{errorCodeBox(HTTPSocket::ErrorNotHttp)});
             EXPECT_TRUE(services.dialogs.isEmpty());
         }
     }
@@ -286,8 +434,7 @@ TEST_F(ZrUpdatesTest, TimeOutCutsASilentServerAfterItsLifeSpan)
     services.now = services.now.addMSecs(500);
     check->tOut->Event_Action();
     ASSERT_TRUE(runUntilReleased(check));
-    EXPECT_EQ(services.boxes,
-              QStringList{kErrorText + QStringLiteral("Error Code: %1").arg(HTTPSocket::ErrorDisconnected)});
+    EXPECT_EQ(services.boxes, QStringList{errorCodeBox(HTTPSocket::ErrorDisconnected)});
 }
 
 TEST_F(ZrUpdatesTest, QuittingCutsTheRequestAtTheNextTick)
@@ -422,11 +569,11 @@ TEST_F(ZrUpdatesDesktopTest, ServerTextReachesTheScreenAsWrittenAndWithinBounds)
     };
     const Case cases[] = {
         {"markup offered at launch, cancelled", true, QByteArray("HTTP/1.0 200 OK\r\n\r\n") + kMarkup, "Cancel",
-         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), {}},
+         offerFor(kMarkup), {}},
         {"markup offered, downloaded", false, QByteArray("HTTP/1.0 200 OK\r\n\r\n") + kMarkup, "Download",
-         QStringLiteral("%1 ") + kMarkup + QStringLiteral(" is now available."), "/"},
+         offerFor(kMarkup), "/"},
         {"a 900 KB error page", false, "HTTP/1.0 500 Internal Server Error\r\n\r\n" + page, "OK",
-         kErrorText + QString::fromLatin1(page.left(500)) + QChar(0x2026), {}},
+         kErrorText + isolatedParagraphs(QString::fromLatin1(page.left(500)) + QChar(0x2026)), {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
