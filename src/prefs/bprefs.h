@@ -20,6 +20,8 @@ class QFile;
 // damaged file gives an empty one, which Save writes over it. A file that
 // exists but could not be opened or read also gives an empty store, but Save
 // then leaves the file alone, so a passing read error costs no settings.
+// A symbolic link whose target does not exist yet is no file: Save creates
+// the target through the link (not the target's folder) and keeps the link.
 namespace BPrefs {
 
 // A file larger than this is no store the program writes (those are a few
