@@ -212,6 +212,15 @@ bool Save()
         Platform::appLog(QStringLiteral("Preferences not saved: ") + QString::fromUtf8(error.what()));
         return false;
     }
+    // The next launch would refuse such a file, start on defaults and write
+    // them over it at its quit: keeping the old file loses less.
+    if (contents.size() > MaxFileSize) {
+        Platform::appLog(QStringLiteral("Preferences not saved: they would make a file too large (%1 bytes, at most %2) "
+                                        "to be read back, so the old file is left as it is")
+                             .arg(contents.size())
+                             .arg(MaxFileSize));
+        return false;
+    }
 
     // The preferences folder is ours to create. The folder of a link's target
     // is not: it is the user's choice (perhaps a drive not mounted yet), so

@@ -242,6 +242,37 @@ TEST_F(BPrefsTest, OversizedFileCountsAsDamagedAndIsNotRead)
     EXPECT_EQ(BPrefs::StoreFromFile(padded)->Count(), 0);
 }
 
+TEST_F(BPrefsTest, SaveNeverWritesAFileTheLoadWouldRefuse)
+{
+    // One text value decides the file's size: each byte more in it is one
+    // byte more in the file (the scrambled body is as long as the record).
+    const auto phrase = [](qint64 length) { return Variant(ByteString(QByteArray(length, 'a'), EncodingCode::UTF8)); };
+    BPrefs::SetValue(PrefActiveFont, "Liberation Serif");
+    BPrefs::SetValue(PrefUserPhrase, phrase(0));
+    ASSERT_TRUE(BPrefs::Save());
+    const qint64 atBound = BPrefs::MaxFileSize - QFileInfo(m_path).size();
+
+    // Exactly at the bound: written, and the next launch reads it.
+    BPrefs::SetValue(PrefUserPhrase, phrase(atBound));
+    ASSERT_TRUE(BPrefs::Save());
+    ASSERT_EQ(QFileInfo(m_path).size(), BPrefs::MaxFileSize);
+    const QByteArray saved = readFile(m_path);
+    relaunch();
+    EXPECT_EQ(BPrefs::Lookup(PrefActiveFont, "").toQString(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(BPrefs::Lookup(PrefUserPhrase, "").toByteString().bytes().size(), atBound);
+
+    // One byte over: not written, logged, and the old file, which loads as
+    // shown above, is whole.
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+    BPrefs::SetValue(PrefUserPhrase, phrase(atBound + 1));
+    EXPECT_FALSE(BPrefs::Save());
+    Platform::setAppLogHandler(nullptr);
+    EXPECT_EQ(log.filter(QStringLiteral("Preferences not saved")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.filter(QString::number(BPrefs::MaxFileSize + 1)).size(), 1) << "the file would be one byte over";
+    EXPECT_TRUE(readFile(m_path) == saved) << "the old file was changed";
+}
+
 TEST_F(BPrefsTest, UnreadableFileIsKeptAtTheQuitSave)
 {
     // The user's settings on disk.
