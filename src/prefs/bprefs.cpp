@@ -1,7 +1,10 @@
 #include "prefs/bprefs.h"
 
+#include <cerrno>
 #include <memory>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -61,11 +64,27 @@ QString tooLargeMessage(qint64 size)
     return QStringLiteral("Preferences file is too large (%1 bytes) to hold settings, using defaults").arg(size);
 }
 
+// Nothing at the path, or a link whose target does not exist yet: a
+// preferences link made before the first run is no file, and the first save
+// creates its target through it. A link that cannot be followed for another
+// reason (a loop, a folder that may not be searched) is not missing: opening
+// it fails and the file is left alone.
+bool noFileYet(const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(native.constData(), &info) != 0)
+        return true;
+    if (!S_ISLNK(info.st_mode))
+        return false;
+    return ::stat(native.constData(), &info) != 0 && errno == ENOENT;
+}
+
 std::shared_ptr<Dictionary> readStore(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
+    if (noFileYet(path))
         return std::make_shared<Dictionary>();
+    QFile file(path);
     const QString kept = QStringLiteral(", using defaults and leaving the file as it is: ");
     if (!file.open(QIODevice::ReadOnly)) {
         g_fileUnreadable = true;
@@ -193,13 +212,27 @@ bool Save()
         Platform::appLog(QStringLiteral("Preferences not saved: ") + QString::fromUtf8(error.what()));
         return false;
     }
+    // The next launch would refuse such a file, start on defaults and write
+    // them over it at its quit: keeping the old file loses less.
+    if (contents.size() > MaxFileSize) {
+        Platform::appLog(QStringLiteral("Preferences not saved: they would make a file too large (%1 bytes, at most %2) "
+                                        "to be read back, so the old file is left as it is")
+                             .arg(contents.size())
+                             .arg(MaxFileSize));
+        return false;
+    }
 
+    // The preferences folder is ours to create. The folder of a link's target
+    // is not: it is the user's choice (perhaps a drive not mounted yet), so
+    // a missing one fails the save below.
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written beside the old file and renamed over it: a crash or a full disk
-    // mid-save leaves the old settings whole.
+    // Written beside the old file (for a link: beside its target) and renamed
+    // over it: a crash or a full disk mid-save leaves the old settings whole.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString());
+        const QFileInfo info(path);
+        const QString link = info.isSymLink() ? QStringLiteral(" (the file is a link to %1)").arg(info.symLinkTarget()) : QString();
+        Platform::appLog(QStringLiteral("Preferences not saved: ") + file.errorString() + link);
         return false;
     }
     if (file.write(contents) != contents.size() || !file.commit()) {

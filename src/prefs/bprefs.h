@@ -20,10 +20,13 @@ class QFile;
 // damaged file gives an empty one, which Save writes over it. A file that
 // exists but could not be opened or read also gives an empty store, but Save
 // then leaves the file alone, so a passing read error costs no settings.
+// A symbolic link whose target does not exist yet is no file: Save creates
+// the target through the link (not the target's folder) and keeps the link.
 namespace BPrefs {
 
 // A file larger than this is no store the program writes (those are a few
-// kilobytes): it counts as damaged and is not read.
+// kilobytes): it counts as damaged and is not read, and Save refuses to
+// write a store that would make one.
 inline constexpr qint64 MaxFileSize = 16 * 1024 * 1024;
 
 // The value stored under key; throws Platform::KeyNotFoundException when
@@ -40,7 +43,8 @@ void Remove(const Platform::Variant& key);
 // Writes "app_vers" and the whole store to the preferences file, atomically:
 // the old file stays whole until the new one is complete. False (and a log
 // line) when it could not be written, or was not written because the file
-// could not be read when the store was loaded.
+// could not be read when the store was loaded or because the new one would
+// be larger than MaxFileSize.
 bool Save();
 
 // Loads the store unless loaded; the accessors call it themselves.

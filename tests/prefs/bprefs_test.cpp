@@ -242,6 +242,37 @@ TEST_F(BPrefsTest, OversizedFileCountsAsDamagedAndIsNotRead)
     EXPECT_EQ(BPrefs::StoreFromFile(padded)->Count(), 0);
 }
 
+TEST_F(BPrefsTest, SaveNeverWritesAFileTheLoadWouldRefuse)
+{
+    // One text value decides the file's size: each byte more in it is one
+    // byte more in the file (the scrambled body is as long as the record).
+    const auto phrase = [](qint64 length) { return Variant(ByteString(QByteArray(length, 'a'), EncodingCode::UTF8)); };
+    BPrefs::SetValue(PrefActiveFont, "Liberation Serif");
+    BPrefs::SetValue(PrefUserPhrase, phrase(0));
+    ASSERT_TRUE(BPrefs::Save());
+    const qint64 atBound = BPrefs::MaxFileSize - QFileInfo(m_path).size();
+
+    // Exactly at the bound: written, and the next launch reads it.
+    BPrefs::SetValue(PrefUserPhrase, phrase(atBound));
+    ASSERT_TRUE(BPrefs::Save());
+    ASSERT_EQ(QFileInfo(m_path).size(), BPrefs::MaxFileSize);
+    const QByteArray saved = readFile(m_path);
+    relaunch();
+    EXPECT_EQ(BPrefs::Lookup(PrefActiveFont, "").toQString(), QStringLiteral("Liberation Serif"));
+    EXPECT_EQ(BPrefs::Lookup(PrefUserPhrase, "").toByteString().bytes().size(), atBound);
+
+    // One byte over: not written, logged, and the old file, which loads as
+    // shown above, is whole.
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+    BPrefs::SetValue(PrefUserPhrase, phrase(atBound + 1));
+    EXPECT_FALSE(BPrefs::Save());
+    Platform::setAppLogHandler(nullptr);
+    EXPECT_EQ(log.filter(QStringLiteral("Preferences not saved")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(log.filter(QString::number(BPrefs::MaxFileSize + 1)).size(), 1) << "the file would be one byte over";
+    EXPECT_TRUE(readFile(m_path) == saved) << "the old file was changed";
+}
+
 TEST_F(BPrefsTest, UnreadableFileIsKeptAtTheQuitSave)
 {
     // The user's settings on disk.
@@ -293,6 +324,96 @@ TEST_F(BPrefsTest, UnreadableFileIsKeptAtTheQuitSave)
         ASSERT_TRUE(QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         EXPECT_EQ(readFile(m_path), saved);
     }
+    Platform::setAppLogHandler(nullptr);
+}
+
+TEST_F(BPrefsTest, LinkWithoutTargetIsNoFileAndTheFirstSaveCreatesTheTarget)
+{
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+    struct Case {
+        const char* name;
+        QString linkTo;  // what the preferences path links to
+        QString middle;  // a second link on the way, when not empty
+        QString target;  // the file the save must create
+    };
+    const QString target = m_dir.filePath(QStringLiteral("target Prefs"));
+    const QString middle = m_dir.filePath(QStringLiteral("middle link"));
+    const Case cases[] = {
+        {"absolute target", target, QString(), target},
+        {"target relative to the link's folder", QStringLiteral("target Prefs"), QString(), target},
+        {"link to a link without target", middle, target, target},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(m_path);
+        QFile::remove(middle);
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::link(c.linkTo, m_path));
+        if (!c.middle.isEmpty()) {
+            ASSERT_TRUE(QFile::link(c.middle, middle));
+        }
+        log.clear();
+        relaunch();
+        EXPECT_FALSE(BPrefs::HasKey(PrefActiveFont));
+        BPrefs::SetValue(PrefActiveFont, "Liberation Serif");
+        ASSERT_TRUE(BPrefs::Save()) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(QFileInfo(m_path).isSymLink());
+        EXPECT_EQ(QFileInfo(m_path).canonicalFilePath(), QFileInfo(c.target).canonicalFilePath());
+        EXPECT_EQ(readFile(c.target).left(9), FileHeader);
+        relaunch();
+        EXPECT_EQ(BPrefs::Lookup(PrefActiveFont, "").toQString(), QStringLiteral("Liberation Serif"));
+
+        // Now a link to a file: read through it, and the save replaces the
+        // target's contents, not the link.
+        BPrefs::SetValue(PrefCellX, 5);
+        ASSERT_TRUE(BPrefs::Save());
+        EXPECT_TRUE(QFileInfo(m_path).isSymLink());
+        relaunch();
+        EXPECT_EQ(BPrefs::Lookup(PrefActiveFont, "").toQString(), QStringLiteral("Liberation Serif"));
+        EXPECT_EQ(BPrefs::Lookup(PrefCellX, 0).toInt32(), 5);
+        QStringList expected = {QFileInfo(m_path).fileName(), QFileInfo(target).fileName()};
+        if (!c.middle.isEmpty())
+            expected << QFileInfo(middle).fileName();
+        expected.sort();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System, QDir::Name), expected)
+            << "nothing written beside the link or the target";
+    }
+    Platform::setAppLogHandler(nullptr);
+}
+
+TEST_F(BPrefsTest, LinkThatCannotBeWrittenThroughIsLeftAsItIs)
+{
+    QStringList log;
+    Platform::setAppLogHandler([&log](const QString& line) { log << line; });
+
+    // The target's folder is missing (a drive not mounted, say): the store
+    // starts empty like a first run, and the save neither creates the folder
+    // nor replaces the link.
+    const QString folder = m_dir.filePath(QStringLiteral("not mounted"));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/Glyvora Prefs"), m_path));
+    EXPECT_FALSE(BPrefs::HasKey(PrefActiveFont));
+    EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char('\n')).toStdString();
+    BPrefs::SetValue(PrefActiveFont, "Liberation Serif");
+    EXPECT_FALSE(BPrefs::Save());
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log.front().startsWith(QStringLiteral("Preferences not saved"))) << log.front().toStdString();
+    EXPECT_TRUE(log.front().contains(folder)) << log.front().toStdString();
+    EXPECT_TRUE(QFileInfo(m_path).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(folder));
+
+    // A link that leads back to itself is no missing file but one that cannot
+    // be opened: kept as it is.
+    ASSERT_TRUE(QFile::remove(m_path));
+    ASSERT_TRUE(QFile::link(m_path, m_path));
+    log.clear();
+    relaunch();
+    EXPECT_FALSE(BPrefs::HasKey(PrefActiveFont));
+    EXPECT_EQ(log.filter(QStringLiteral("could not be opened")).size(), 1) << log.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(BPrefs::Save());
+    EXPECT_TRUE(QFileInfo(m_path).isSymLink());
+    EXPECT_EQ(QFileInfo(m_path).symLinkTarget(), m_path);
     Platform::setAppLogHandler(nullptr);
 }
 
