@@ -120,8 +120,7 @@ void DrawCharacterMap(ViewState& st, ViewHost& host, double cellWidth, double ce
         for (int c = 0; c < 16; ++c) {
             const QString entry = Support::displayValue(st, (st.ScrollYValue[DrawModeMap] + r) * 16 + c);
             if (!entry.isEmpty() && !isSkippedCode(Support::unicodeValue(entry))) {
-                const int x = geometry.columnLeft[c] + int(geometry.columnWidth[c] - glyphs.width(entry)) / 2;
-                glyphs.draw(mask, QPointF(x, baseline), entry);
+                glyphs.drawCentred(mask, geometry.columnLeft[c], geometry.columnWidth[c], baseline, entry);
             }
             yieldNow();
         }

@@ -58,8 +58,7 @@ void DrawMode_Telescope(const ViewState& st, QPainter& g)
     g.setFont(big);
     g.setPen(Qt::black);
     const Support::FaceGlyphs glyphs(big, device);
-    const double bigWidth = glyphs.width(t.character);
-    glyphs.draw(g, QPointF(int((W - bigWidth) / 2), int((H - kLabelBand) * 0.8)), t.character);
+    glyphs.drawCentred(g, 0, W, int((H - kLabelBand) * 0.8), t.character);
 
     const QFont label = smallSystemFont(kLabelSize);
     const QFontMetricsF metrics(label, device);

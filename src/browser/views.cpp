@@ -372,14 +372,12 @@ bool FaceGlyphs::hasAll(const QString& text) const
     return true;
 }
 
-double FaceGlyphs::width(const QString& text) const
+void FaceGlyphs::drawCentred(QPainter& p, int left, double span, int baseline, const QString& text) const
 {
-    return hasAll(text) ? m_metrics.horizontalAdvance(text) : m_missingWidth;
-}
-
-void FaceGlyphs::draw(QPainter& p, QPointF origin, const QString& text) const
-{
-    if (hasAll(text))
+    const bool own = hasAll(text);
+    const double width = own ? m_metrics.horizontalAdvance(text) : m_missingWidth;
+    const QPointF origin(left + int((span - width) / 2), baseline);
+    if (own)
         p.drawText(origin, text);
     else
         p.drawGlyphRun(origin, m_missing);

@@ -81,10 +81,10 @@ public:
 
     // True when the face maps every character of the text.
     bool hasAll(const QString& text) const;
-    double width(const QString& text) const;
-    // Draws with the left end of the baseline at `origin`; the painter's
-    // font must be this face.
-    void draw(QPainter& p, QPointF origin, const QString& text) const;
+    // Draws the text centred on its measured width in the span from `left`,
+    // at a whole pixel (the offset's fraction dropped), on `baseline`; the
+    // painter's font must be this face.
+    void drawCentred(QPainter& p, int left, double span, int baseline, const QString& text) const;
 
 private:
     QFontMetricsF m_metrics;

@@ -100,11 +100,12 @@ public:
     static std::vector<InstalledFace> selectFaces(const std::vector<FontRecord>& records);
     // selectFaces over fontconfig's records (used by instance()).
     static std::vector<InstalledFace> readFontconfig();
+
+private:
     // The face of these fonts with fontconfig's family and style, or of the
     // same file; nullptr when none is.
     const InstalledFace* face(const QString& family, const QString& style, const QString& file) const;
 
-private:
     std::vector<InstalledFace> m_faces;
     // Case-folded full name to its index in m_faces.
     QHash<QString, size_t> m_index;
