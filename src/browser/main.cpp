@@ -381,6 +381,12 @@ void Main::RefreshContent(bool forceMap)
         m_view.RefreshCMap = true;
     loadScrollBar(m_view.ScrollYValue[std::size_t(m_view.DrawMode)], m_view.ScrollYMax[std::size_t(m_view.DrawMode)]);
     if (m_gport->state() == Platform::CooperativeThread::StateRunning) {
+        // A run that has not begun reads the state when it begins, so it
+        // renders this request too. Asking it to stop would be lost: a run
+        // clears the request as its first step, and the wait below would
+        // then last that whole rendering.
+        if (!m_gport->hasBegun())
+            return;
         m_view.StopThread = true;
         while (m_gport->state() != Platform::CooperativeThread::StateNotRunning)
             Platform::yieldPoint();

@@ -128,6 +128,7 @@ struct CooperativeThread::Fiber {
     void* callerFakeStack = nullptr;
     void* bodyFakeStack = nullptr;
     Clock::time_point sliceStart;
+    bool begun = false;
     bool done = false;
     QString error;
 };
@@ -183,6 +184,11 @@ int CooperativeThread::state() const
     return m_fiber ? StateRunning : StateNotRunning;
 }
 
+bool CooperativeThread::hasBegun() const
+{
+    return m_fiber && m_fiber->begun;
+}
+
 void CooperativeThread::enter()
 {
     Fiber* fiber = m_fiber.get();
@@ -207,6 +213,7 @@ void CooperativeThread::resumeSlice()
     CooperativeThread* const previous = g_current;
     g_current = this;
     m_inBody = true;
+    fiber->begun = true;
     fiber->sliceStart = Clock::now();
     beforeSwitch(&fiber->callerFakeStack, fiber->bodyStack);
     fiber->body = std::move(fiber->body).resume();

@@ -38,6 +38,9 @@ public:
     bool run();
     int state() const;
     bool isRunning() const { return state() == StateRunning; }
+    // Whether the body of the current run has been entered: false from run()
+    // until its first resume, and while not running.
+    bool hasBegun() const;
 
     // Resumes the body until its slice is spent at a yield point or it ends.
     // Does nothing when not running, or when called from this thread's body.

@@ -54,13 +54,16 @@ TEST_F(CooperativeThreadTest, EventLoopSideYieldRunsOneSlicePerCall)
     EXPECT_EQ(thread.state(), CooperativeThread::StateRunning);
     EXPECT_FALSE(thread.run()) << "a second run while running must be refused";
     EXPECT_TRUE(log.empty()) << "the body starts only when resumed";
+    EXPECT_FALSE(thread.hasBegun());
 
     const std::vector<std::vector<int>> expected{{1}, {1, 2}, {1, 2, 3}};
     for (const auto& step : expected) {
         Platform::yieldPoint();
         EXPECT_EQ(log, step);
+        EXPECT_EQ(thread.hasBegun(), thread.isRunning());
     }
     EXPECT_EQ(thread.state(), CooperativeThread::StateNotRunning);
+    EXPECT_FALSE(thread.hasBegun());
     EXPECT_EQ(finished.count(), 1);
     EXPECT_EQ(CooperativeThread::current(), nullptr);
 

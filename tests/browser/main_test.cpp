@@ -23,6 +23,7 @@
 #include "browser/fontlistbox.h"
 #include "browser/printingprefs.h"
 #include "browser/tabcanvas.h"
+#include "browser/views.h"
 #include "fontdata/encodingwrapper.h"
 #include "fontdata/fontdata.h"
 #include "platform/appglobals.h"
@@ -212,6 +213,36 @@ TEST_F(MainTest, RestartDuringARunStopsItAndStartsANewOne)
     EXPECT_EQ(steps, (std::vector<int>{10, 20, 21, 22}));
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Zapfino"));
+    EXPECT_FALSE(w->stopThread());
+}
+
+TEST_F(MainTest, RestartBeforeARunBeginsLeavesOneRunOfTheLatestState)
+{
+    Main* w = make();
+    finishRender(w);
+    // What a run renders: the state it reads when it begins.
+    int state = 0;
+    std::vector<int> drawn;
+    w->setRenderBodyForTesting([&] {
+        drawn.push_back(state);
+        for (int i = 0; i < 3 && !w->stopThread(); ++i)
+            Platform::yieldPoint();
+    });
+
+    // As a family move does once the list has been clicked: the list's change
+    // handler restarts, then the command restarts again, with nothing in
+    // between that gives way.
+    state = 1;
+    w->RefreshContent(true);
+    state = 2;
+    w->RefreshContent(true);
+    EXPECT_TRUE(drawn.empty()) << "the restart waited out a rendering";
+    EXPECT_TRUE(w->GPort()->isRunning());
+    EXPECT_FALSE(w->GPort()->hasBegun());
+    EXPECT_FALSE(w->stopThread());
+
+    finishRender(w);
+    EXPECT_EQ(drawn, std::vector<int>{2});
     EXPECT_FALSE(w->stopThread());
 }
 
@@ -943,6 +974,57 @@ TEST_F(MainViewsTest, RendersEachViewOfAnInstalledFontFromItsInput)
     EXPECT_GT(inkIn(w->ContentCV()->picture(), QRect(0, 40, 320, 80)), 100);
 }
 
+TEST_F(MainViewsTest, ARestartEndsTheRunningRenderingWithinOneRowOrOneFace)
+{
+    Main* w = makeReal({QStringLiteral("DejaVu Sans"), QStringLiteral("DejaVu Sans Bold"),
+                        QStringLiteral("DejaVu Sans Oblique"), QStringLiteral("DejaVu Sans Bold Oblique")});
+    if (!w)
+        GTEST_SKIP() << "DejaVu Sans is not installed";
+    // A phrase that fits the header: the snapshot then yields once per face.
+    w->SetCurrentPhrase(QStringLiteral("Hamburgefonstiv"));
+    finishRender(w);
+    // Counts the renderer's yield points; each gives way (the slice is zero).
+    int yields = 0;
+    Views::setYieldHookForTest([&] {
+        ++yields;
+        Platform::yieldPoint();
+    });
+    struct Unhook {
+        ~Unhook() { Views::setYieldHookForTest({}); }
+    } unhook;
+
+    struct Case {
+        int mode;
+        int most; // yield points a stopped run may still pass
+    };
+    // A map row is 16 cells and the row's own yield; the snapshot polls at
+    // each face right after the yield that ends the previous one.
+    const Case cases[] = {{Main::DrawModeMap, 17}, {Main::DrawModeSnapshot, 1}};
+    for (const Case& c : cases) {
+        w->TabsCV()->Value(c.mode);
+        finishRender(w);
+        w->RefreshContent(true);
+        const int start = yields;
+        finishRender(w);
+        const int whole = yields - start;
+        ASSERT_GT(whole, 4);
+        for (const int at : {1, 2, whole / 3, whole / 2, whole - 1}) {
+            SCOPED_TRACE(testing::Message() << "view " << c.mode << ", restart after " << at << " of " << whole);
+            w->RefreshContent(true);
+            const int begin = yields;
+            while (yields - begin < at)
+                Platform::yieldPoint();
+            ASSERT_TRUE(w->GPort()->hasBegun());
+            const int renders = w->renderCount();
+            w->RefreshContent(true);
+            EXPECT_LE(yields - begin - at, c.most);
+            EXPECT_FALSE(w->GPort()->hasBegun());
+            EXPECT_EQ(w->renderCount(), renders);
+            finishRender(w);
+        }
+    }
+}
+
 TEST_F(MainViewsTest, ACanvasResizeRestartsOnceAndPaintsNeverDo)
 {
     Main* w = make();
@@ -1528,16 +1610,22 @@ TEST_F(MainMenuTest, FamilyCommandsStepBothWaysAndWrapAround)
         {"ViewNextFamily", 1},     {"ViewNextFamily", 2},     {"ViewNextFamily", 0}, // from the last to the first
         {"ViewPreviousFamily", 2}, {"ViewPreviousFamily", 1}, {"ViewPreviousFamily", 0},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.item << " to " << step.family);
-        const int renders = w->renderCount();
-        EXPECT_FALSE(Platform::MenuRouter::choose(*item(step.item)));
-        EXPECT_EQ(familyIndex(), step.family);
-        EXPECT_EQ(fonts->ActiveFont(), fonts->FFamilies[std::size_t(step.family)]->FontNames().value(0));
-        EXPECT_EQ(w->FontLB()->ListIndex(), step.family);
-        finishRender(w);
-        EXPECT_EQ(w->renderCount(), renders + 1);
-        EXPECT_EQ(w->windowTitle(), fonts->ActiveFont());
+    // Once the list has been clicked, its change handler restarts the
+    // rendering before the command does: still one rendering per move.
+    for (const bool clicked : {false, true}) {
+        if (clicked)
+            w->FontLB_CellClick(0);
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << (clicked ? "clicked, " : "") << step.item << " to " << step.family);
+            const int renders = w->renderCount();
+            EXPECT_FALSE(Platform::MenuRouter::choose(*item(step.item)));
+            EXPECT_EQ(familyIndex(), step.family);
+            EXPECT_EQ(fonts->ActiveFont(), fonts->FFamilies[std::size_t(step.family)]->FontNames().value(0));
+            EXPECT_EQ(w->FontLB()->ListIndex(), step.family);
+            finishRender(w);
+            EXPECT_EQ(w->renderCount(), renders + 1);
+            EXPECT_EQ(w->windowTitle(), fonts->ActiveFont());
+        }
     }
 }
 
