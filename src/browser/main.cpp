@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -170,14 +171,54 @@ void Main::Layout()
     m_surface = new QWidget(this);
     m_surface->setObjectName(QStringLiteral("MainContent"));
     m_surface->setMinimumSize(MinWidth, MinHeight);
-    m_surface->setMaximumSize(MaxSize, MaxSize);
     setCentralWidget(m_surface);
     m_surface->installEventFilter(this);
+    applyLargestSize();
+    // The bound follows the screens as they come, go and change.
+    const auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &Main::applyLargestSize);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watchScreen(screen);
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        applyLargestSize();
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] {
+        // Asked once the screen has left the list.
+        QTimer::singleShot(0, this, &Main::applyLargestSize);
+    });
 
     setWindowTitle(QStringLiteral("Untitled"));
     m_surface->resize(DesignedWidth, DesignedHeight);
-    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(DesignedWidth, DesignedHeight + menuHeight);
+    resize(DesignedWidth, DesignedHeight + menuHeight());
+}
+
+int Main::menuHeight() const
+{
+    return menuWidget() ? menuWidget()->sizeHint().height() : 0;
+}
+
+// The designed 32000 square was never larger than the screens on the
+// platform it was designed for. On X11 a resize request is granted whatever
+// its size, and every picture of the window grows with it: so the window is
+// never larger than the screens' combined available area either.
+QSize Main::largestContentSize() const
+{
+    QRect available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available |= screen->availableGeometry();
+    QSize largest(MaxSize, MaxSize);
+    if (!available.isEmpty())
+        largest = largest.boundedTo(QSize(available.width(), available.height() - menuHeight()));
+    return largest.expandedTo(QSize(MinWidth, MinHeight));
+}
+
+void Main::applyLargestSize()
+{
+    const QSize largest = largestContentSize();
+    m_surface->setMaximumSize(largest);
+    setMaximumSize(largest.width(), largest.height() + menuHeight());
 }
 
 void Main::CreateControls()
@@ -902,12 +943,12 @@ void Main::restoreFrame()
     }
     setWindowTitle(frame->Value("title").toQString());
     move(x, y);
-    w = std::clamp(w, MinWidth, MaxSize);
-    h = std::clamp(h, MinHeight, MaxSize);
+    const QSize largest = largestContentSize();
+    w = std::clamp(w, MinWidth, largest.width());
+    h = std::clamp(h, MinHeight, largest.height());
     const QSize old = m_surface->size();
     m_surface->resize(w, h);
-    const int menuHeight = menuWidget() ? menuWidget()->sizeHint().height() : 0;
-    resize(w, h + menuHeight);
+    resize(w, h + menuHeight());
     // A hidden window gets no resize event yet; the locks must follow now.
     if (old != m_surface->size() && !m_surface->isVisible()) {
         applyEdgeLocks(old, m_surface->size());
@@ -1044,6 +1085,20 @@ void Main::closeEvent(QCloseEvent* event)
     m_view.StopThread = true;
     m_gport->stop();
     event->accept();
+}
+
+void Main::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    // Without a window manager to hold it, X11 grants a resize request of
+    // any size. Taken back at once, before anything is painted: a window of
+    // 32000 square would first paint a backing store of gigabytes. The size
+    // asked for now is within the bound, so this never resizes twice. A
+    // maximized or full-screen window is the window manager's to size, and
+    // no larger than a screen.
+    const QSize bounded = event->size().boundedTo(maximumSize());
+    if (bounded != event->size() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(bounded);
 }
 
 void Main::changeEvent(QEvent* event)

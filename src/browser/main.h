@@ -237,6 +237,7 @@ protected:
     void UpdateInfoBar();
 
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -267,6 +268,11 @@ private:
     bool selectFaceRow(int first, int count);
     int shownListLeft() const;
     void restoreFrame();
+    int menuHeight() const;
+    // The content area's largest size: the designed maximum within the
+    // screens' combined available area.
+    QSize largestContentSize() const;
+    void applyLargestSize();
     void storeSubset();
     int openWindowCount() const;
     int splitterLimit() const;

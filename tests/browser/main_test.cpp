@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QTimer>
 #include <QWheelEvent>
+#include <QWindow>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,9 +152,57 @@ TEST_F(MainTest, ControlsSitAtTheirDesignedFramesAndFollowTheirLocks)
     EXPECT_EQ(w->InfoST()->toolTip(), QStringLiteral("Keyboard Shortcut"));
     EXPECT_EQ(w->ViewSB()->pageStep(), 16);
 
-    // The window keeps to its limits.
     EXPECT_EQ(w->centralWidget()->minimumSize(), QSize(360, 250));
-    EXPECT_EQ(w->centralWidget()->maximumSize(), QSize(32000, 32000));
+}
+
+TEST_F(MainTest, TheWindowKeepsWithinTheScreens)
+{
+    // The test platform's screens: far smaller than the designed maximum.
+    QRect available;
+    for (const QScreen* screen : QGuiApplication::screens())
+        available |= screen->availableGeometry();
+    ASSERT_FALSE(available.isEmpty());
+    ASSERT_LT(available.width(), 32000);
+    Main* w = make();
+    const int menu = w->height() - w->contentHeight();
+    const QSize largest(available.width(), available.height() - menu);
+    EXPECT_EQ(w->centralWidget()->maximumSize(), largest);
+    EXPECT_EQ(w->maximumSize(), available.size());
+
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const auto settle = [w] {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            finishRender(w);
+        }
+    };
+    w->resize(32000, 32000);
+    settle();
+    EXPECT_EQ(w->size(), available.size());
+    // X11 without a window manager grants any size: the system's own resize,
+    // past the limits that Qt hands the platform.
+    w->resize(600, 400);
+    settle();
+    w->windowHandle()->setMaximumSize(QSize(32000, 32000));
+    w->windowHandle()->resize(32000, 32000);
+    settle();
+    EXPECT_EQ(w->size(), available.size());
+    EXPECT_EQ(w->ContentCV()->size(), QSize(largest.width() - 132 - 15, largest.height() - 24 - 16));
+    EXPECT_EQ(w->ContentCV()->picture().size(), w->ContentCV()->size());
+
+    // A stored frame is held to the same bound.
+    delete w;
+    auto frame = std::make_shared<Platform::Dictionary>();
+    frame->SetValue("title", "T");
+    frame->SetValue("x", 0);
+    frame->SetValue("y", 0);
+    frame->SetValue("w", 32000);
+    frame->SetValue("h", 32000);
+    BPrefs::SetValue(PrefMainWindow, Platform::Variant(frame));
+    w = make();
+    EXPECT_EQ(QSize(w->contentWidth(), w->contentHeight()), largest);
+    EXPECT_EQ(w->size(), available.size());
 }
 
 TEST_F(MainTest, ConstructionRendersOnceAfterItIsInitialised)
