@@ -12,15 +12,13 @@
 #include "fontdata/fontdata.h"
 #include "platform/installedfonts.h"
 #include "platform/cooperativethread.h"
-#include "platform/yield.h"
 #include "prefs/bprefs.h"
 
 namespace {
 
 void finishRender(Main& window)
 {
-    while (window.GPort()->isRunning())
-        Platform::yieldPoint();
+    window.GPort()->yieldUntilEnded();
 }
 
 void BM_BuildAndFirstRender(benchmark::State& state)

@@ -429,8 +429,8 @@ void Main::RefreshContent(bool forceMap)
         if (!m_gport->hasBegun())
             return;
         m_view.StopThread = true;
-        while (m_gport->state() != Platform::CooperativeThread::StateNotRunning)
-            Platform::yieldPoint();
+        // Ends at the rendering's next poll point.
+        m_gport->yieldUntilEnded();
     }
     m_gport->run();
 }

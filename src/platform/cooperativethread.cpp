@@ -47,6 +47,8 @@ constexpr std::chrono::microseconds DefaultTimeSlice{4000};
 
 std::chrono::microseconds g_slice = DefaultTimeSlice;
 CooperativeThread* g_current = nullptr;
+// When a body last gave the event loop its turn back.
+Clock::time_point g_loopTurnStart;
 std::vector<CooperativeThread*> g_running;
 CooperativeThread::ErrorReporter g_reporter;
 
@@ -220,8 +222,18 @@ void CooperativeThread::resumeSlice()
     afterSwitch(fiber->callerFakeStack, nullptr);
     m_inBody = false;
     g_current = previous;
+    if (!previous)
+        g_loopTurnStart = Clock::now();
     if (fiber->done)
         finishRun();
+}
+
+void CooperativeThread::yieldUntilEnded()
+{
+    if (g_current)
+        return;
+    while (m_fiber)
+        resumeRunning();
 }
 
 void CooperativeThread::switchOut()
@@ -285,8 +297,20 @@ void CooperativeThread::yield()
             thread->switchOut();
         return;
     }
-    // Event-loop side: every running thread gets one slice. A resumed body
-    // may end or start other threads, so walk a guarded copy.
+    // Event-loop side. Like a body, the event loop gives way only once its
+    // own slice is spent: a loop on this side that passes many yield points
+    // in a moment (the menu enabling, a list scan) must not hand a rendering
+    // a slice at each of them, or an answer to the user waits for the whole
+    // rendering.
+    if (g_slice.count() > 0 && Clock::now() - g_loopTurnStart < g_slice)
+        return;
+    resumeRunning();
+}
+
+void CooperativeThread::resumeRunning()
+{
+    // Every running thread gets one slice. A resumed body may end or start
+    // other threads, so walk a guarded copy.
     std::vector<QPointer<CooperativeThread>> running(g_running.begin(), g_running.end());
     for (const QPointer<CooperativeThread>& thread : running) {
         if (thread)

@@ -46,6 +46,11 @@ public:
     // Does nothing when not running, or when called from this thread's body.
     void resumeSlice();
 
+    // On the event-loop side: gives the running threads their turns until
+    // this thread's run has ended (at once when it is not running). Does
+    // nothing inside a body, where it could wait for itself.
+    void yieldUntilEnded();
+
     // Ends a run that is suspended at a yield point: the yield point throws
     // inside the body, so the body's destructors run, and the thread is not
     // running afterwards. Does nothing when not running.
@@ -60,8 +65,9 @@ public:
     static CooperativeThread* current();
 
     // The yield point: in a body whose slice is spent, switches back to the
-    // event loop; on the event-loop side, resumes every running thread for one
-    // slice. Platform::yieldPoint() calls it.
+    // event loop; on the event-loop side, once the event loop has had a slice
+    // of its own since a body last gave way, resumes every running thread for
+    // one slice. Platform::yieldPoint() calls it.
     static void yield();
 
     // Runs on the event-loop side; the default writes the message with appLog.
@@ -74,6 +80,8 @@ signals:
 
 private:
     struct Fiber;
+    // Each running thread's turn, from the event-loop side.
+    static void resumeRunning();
     void enter();
     void switchOut();
     void finishRun();

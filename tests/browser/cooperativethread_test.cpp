@@ -88,9 +88,36 @@ TEST_F(CooperativeThreadTest, LongSliceRunsPastYieldPoints)
         }
     });
     thread.run();
-    Platform::yieldPoint();
+    thread.resumeSlice();
     EXPECT_EQ(steps, 100);
     EXPECT_EQ(thread.state(), CooperativeThread::StateNotRunning);
+}
+
+// The event loop gives way at a yield point only once it has had a slice of
+// its own, so that a loop passing many yield points in a moment does not run
+// a body at each; a wait for a thread's end gives it every turn.
+TEST_F(CooperativeThreadTest, EventLoopSideGivesWayOnlyOnceItsSliceIsSpent)
+{
+    int steps = 0;
+    CooperativeThread thread;
+    thread.setRunHandler([&] {
+        for (int i = 0; i < 5; ++i) {
+            ++steps;
+            Platform::yieldPoint();
+        }
+    });
+    thread.run();
+    thread.resumeSlice();
+    ASSERT_EQ(steps, 1);
+
+    CooperativeThread::setTimeSlice(std::chrono::hours(1));
+    for (int i = 0; i < 10; ++i)
+        Platform::yieldPoint();
+    EXPECT_EQ(steps, 1) << "the event loop's slice has only begun";
+
+    thread.yieldUntilEnded();
+    EXPECT_EQ(steps, 5);
+    EXPECT_FALSE(thread.isRunning());
 }
 
 TEST_F(CooperativeThreadTest, EventLoopResumesBodyThatPaints)
