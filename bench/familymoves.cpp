@@ -1,8 +1,8 @@
 // Family moves in the Snapshot view of a large family, as a user holding
 // Next and Previous Family: what one move costs the event loop while the
 // family on screen is still being drawn, and how long a quick burst of moves
-// takes to settle. The window is 820 by 640, over the installed fonts, on
-// "Noto Sans" (else the family with the most faces), with the
+// takes to settle. The window's content is 780 by 600, over the installed
+// fonts, on "Noto Sans" (else the family with the most faces), with the
 // default time slice; the menu enabling runs before each move as it does
 // before a shortcut.
 #include <benchmark/benchmark.h>
@@ -17,10 +17,10 @@
 #include "browser/main.h"
 #include "browser/tabcanvas.h"
 #include "fontdata/fontdata.h"
+#include "platform/appglobals.h"
 #include "platform/cooperativethread.h"
 #include "platform/menubar.h"
 #include "platform/menurouter.h"
-#include "platform/yield.h"
 #include "prefs/bprefs.h"
 #include "shell/mainmenu.h"
 
@@ -28,6 +28,8 @@ namespace {
 
 constexpr int PressInterval = 20; // milliseconds between two presses
 constexpr int Presses = 60;
+// Within the test platform's screen (800 by 800), which bounds the window.
+constexpr QSize ContentSize(780, 600);
 
 // "Noto Sans" (72 faces in fonts-noto-core), else the family with the most
 // faces.
@@ -56,8 +58,12 @@ public:
         BPrefs::ResetForTesting();
         Platform::MenuBar::setApplication(MainMenu::instance());
         window = std::make_unique<Main>(std::make_unique<FontData>());
-        window->resize(window->width() - window->contentWidth() + 820, window->height() - window->contentHeight() + 640);
         window->show();
+        window->resize(window->width() - window->contentWidth() + ContentSize.width(),
+                       window->height() - window->contentHeight() + ContentSize.height());
+        QCoreApplication::processEvents();
+        // The front window: the menu enabling before a move is its own.
+        Platform::setActiveWnd(window.get());
         window->TabsCV()->Value(Main::DrawModeSnapshot);
         FontData& fonts = *window->Fonts();
         family = largeFamily(fonts);
@@ -69,6 +75,7 @@ public:
 
     ~SnapshotWindow()
     {
+        Platform::setActiveWnd(nullptr);
         window.reset();
         Platform::MenuBar::setApplication(nullptr);
         BPrefs::SetPrefsFileForTesting(QString());
@@ -86,18 +93,25 @@ public:
     }
 
     // The event loop's time between two presses: the rendering runs in it.
-    static void idle(int milliseconds)
+    // Returns the longest pass of the loop, in seconds: how long an event
+    // arriving then would have waited.
+    static double idle(int milliseconds)
     {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, milliseconds);
+        double longest = 0;
+        while (timer.elapsed() < milliseconds) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            longest = std::max(longest, double(pass.nsecsElapsed()) * 1e-9);
+        }
+        return longest;
     }
 
     void settle() const
     {
-        while (window->GPort()->isRunning())
-            Platform::yieldPoint();
+        window->GPort()->yieldUntilEnded();
         QCoreApplication::processEvents();
     }
 
@@ -128,21 +142,23 @@ BENCHMARK(BM_SnapshotFamilyMoveHold)->Iterations(Presses)->UseManualTime()->Unit
 
 // Sixty alternating presses 20 ms apart, until the last family is on screen:
 // with every press answered at once this is little more than 60 x 20 ms and
-// one rendering.
+// one rendering. longest_wait_ms is the longest the event loop was held.
 void BM_SnapshotFamilyMoveBurst(benchmark::State& state)
 {
     SnapshotWindow w;
     int renders = 0;
+    double longest = 0;
     for (auto _ : state) {
         const int before = w.window->renderCount();
         for (int i = 0; i < Presses; ++i) {
-            w.press(i % 2 == 0 ? "ViewPreviousFamily" : "ViewNextFamily");
-            SnapshotWindow::idle(PressInterval);
+            longest = std::max(longest, w.press(i % 2 == 0 ? "ViewPreviousFamily" : "ViewNextFamily"));
+            longest = std::max(longest, SnapshotWindow::idle(PressInterval));
         }
         w.settle();
         renders = w.window->renderCount() - before;
     }
     state.counters["runs_per_press"] = double(renders) / Presses;
+    state.counters["longest_wait_ms"] = longest * 1e3;
 }
 BENCHMARK(BM_SnapshotFamilyMoveBurst)->Iterations(2)->Unit(benchmark::kMillisecond);
 

@@ -18,6 +18,8 @@ constexpr int kHeaderBand = 19;
 constexpr int kFirstBlockTop = 28;
 constexpr int kMeasureStart = 20;
 constexpr int kLabelSize = 10;
+// Device rows of a new page blanked between two yields.
+constexpr int kBlankBand = 256;
 const QColor kHeaderFill(0xAA, 0xCC, 0xEE);
 const QColor kHeaderInk(0x33, 0x3B, 0x43);
 const QColor kFaceNameColour(0x80, 0x80, 0x80);
@@ -133,10 +135,23 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
     }
 
     const int pageHeight = total < CH ? CH : std::max(CH, std::min(total, maxHeight));
-    QImage page = Support::newPicture(QSize(W, pageHeight), scale);
+    QImage page = Support::scaledImage(QSize(W, pageHeight), scale, QImage::Format_RGB32);
     if (page.isNull()) {
         st.StopThread = true;
         return;
+    }
+    // Blanked band by band, polling and yielding like the measuring pass: a
+    // page of thousands of rows is tens of megabytes of fresh memory, whose
+    // first touch alone can hold the event loop for a tenth of a second.
+    for (int top = 0; top < page.height(); top += kBlankBand) {
+        const int bottom = std::min(page.height(), top + kBlankBand);
+        for (int row = top; row < bottom; ++row) {
+            auto* line = reinterpret_cast<QRgb*>(page.scanLine(row));
+            std::fill(line, line + page.width(), QRgb(0xFFFFFFFF));
+        }
+        if (st.StopThread)
+            return;
+        yieldNow();
     }
     st.buffer = page;
     page = QImage();

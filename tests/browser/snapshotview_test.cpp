@@ -152,14 +152,22 @@ TEST(SnapshotView, StopBeforeDrawingKeepsThePreviousPage)
     Views::DrawMode_Phrase(f.st, f.host, QString());
     const qint64 previous = f.st.buffer.cacheKey();
     f.st.ScrollYMax[2] = 7;
-    YieldScript script([&](int n) {
-        if (n == 2)
-            f.st.StopThread = true;
-    });
-    Views::DrawMode_Phrase(f.st, f.host, QStringLiteral("Other"));
-    EXPECT_TRUE(f.st.StopThread);
-    EXPECT_EQ(f.st.buffer.cacheKey(), previous);
-    EXPECT_EQ(f.st.ScrollYMax[2], 7);
+    // While the faces are measured, and while the new page is blanked, after
+    // the measuring pass's one yield per face.
+    for (const int stopAt : {2, int(kDejaVuSans.size()) + 1}) {
+        SCOPED_TRACE(stopAt);
+        f.st.StopThread = false;
+        f.host.shows = 0;
+        YieldScript script([&](int n) {
+            if (n == stopAt)
+                f.st.StopThread = true;
+        });
+        Views::DrawMode_Phrase(f.st, f.host, QStringLiteral("Other"));
+        EXPECT_TRUE(f.st.StopThread);
+        EXPECT_EQ(f.st.buffer.cacheKey(), previous);
+        EXPECT_EQ(f.st.ScrollYMax[2], 7);
+        EXPECT_EQ(f.host.shows, 0);
+    }
 }
 
 // A stop while the blocks are drawn, also during the last face's yield: the
