@@ -1459,6 +1459,8 @@ TEST_F(MainMenuTest, StyledCopyPastesAsTheFaceCopied)
         ASSERT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopy")));
         const QMimeData* copied = clipboard->mimeData();
         ASSERT_NE(copied, nullptr);
+        // Markdown can name no font: a program pasting it would choose one.
+        EXPECT_EQ(copied->formats().join(u' ').toStdString(), "text/plain text/html " + openDocument.toStdString());
         EXPECT_EQ(copied->text().toStdString(), "A");
 
         const std::pair<const char*, CopiedStyle> flavours[] = {
