@@ -313,10 +313,10 @@ QString InstalledFonts::resolvingFamily(const InstalledFace& face)
         if (!name.isEmpty() && resolvesTo(name, weight, slant, matched))
             return name;
     }
-    // Only a face that shares its family, weight and slant with another (two
-    // files that both state Regular, say) comes here, and no other weight or
-    // slant would name it either: the family the face states is the best
-    // word for it.
+    // No name brings back a face that shares its families, weight and slant
+    // with another (two files that both state Regular), or one that
+    // fontconfig ranks below its siblings for lacking the language asked
+    // for; nor would another weight or slant: the face keeps its own family.
     return face.family;
 }
 
