@@ -26,6 +26,7 @@
 #include "browser/fontlistbox.h"
 #include "browser/printingprefs.h"
 #include "browser/styledcopy.h"
+#include "browser/styledcopyfield.h"
 #include "browser/tabcanvas.h"
 #include "browser/viewinput.h"
 #include "browser/viewsupport.h"
@@ -310,7 +311,7 @@ void Main::CreateControls()
     m_gport->setObjectName(QStringLiteral("GPort"));
     m_gport->setRunHandler([this] { GPort_Run(); });
 
-    m_copyField = new QTextEdit(m_surface);
+    m_copyField = new StyledCopyField(m_surface);
     m_copyField->setObjectName(QStringLiteral("CopyField"));
     m_copyField->setGeometry(-1, -56, 80, 22);
     m_copyField->setAcceptRichText(true);

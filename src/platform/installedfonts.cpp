@@ -30,6 +30,12 @@ QString patternString(FcPattern* pattern, const char* object)
     return QString::fromUtf8(reinterpret_cast<const char*>(value));
 }
 
+int patternInt(FcPattern* pattern, const char* object)
+{
+    int value = 0;
+    return FcPatternGetInteger(pattern, object, 0, &value) == FcResultMatch ? value : 0;
+}
+
 // Names as the font matcher compares them: runs of white space count as one
 // blank, ends are dropped, letter case is ignored.
 QString matchKey(const QString& name)
@@ -67,6 +73,47 @@ QString humanFullName(const FontRecord& record)
 int formatRank(const QString& format)
 {
     return format == QLatin1String("TrueType") || format == QLatin1String("CFF") ? 0 : 1;
+}
+
+// One face as the font matcher reports it.
+struct MatchedFace {
+    QString postscriptName;
+    QString file;
+    int index = 0; // of the face within its file
+};
+
+bool isFace(FcPattern* font, const MatchedFace& face)
+{
+    // Type 1 and OpenType copies of one face are different files under one
+    // PostScript name, and either draws the face.
+    const QString postscriptName = patternString(font, FC_POSTSCRIPT_NAME);
+    if (!postscriptName.isEmpty() && postscriptName == face.postscriptName)
+        return true;
+    return patternString(font, FC_FILE) == face.file && patternInt(font, FC_INDEX) == face.index;
+}
+
+// Whether fontconfig, asked for the family at the weight (on its own scale)
+// and slant with the configuration's substitutions, as a program styling
+// pasted text asks it, gives the face.
+bool resolvesTo(const QString& family, double weight, int slant, const MatchedFace& face)
+{
+    FcPattern* request = FcPatternCreate();
+    if (!request)
+        return false;
+    const QByteArray name = family.toUtf8();
+    FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+    FcPatternAddDouble(request, FC_WEIGHT, weight);
+    FcPatternAddInteger(request, FC_SLANT, slant);
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, request, &result);
+    FcPatternDestroy(request);
+    if (!match)
+        return false;
+    const bool same = isFace(match, face);
+    FcPatternDestroy(match);
+    return same;
 }
 
 } // namespace
@@ -217,6 +264,60 @@ QString InstalledFonts::qtFamily(const InstalledFace& face)
             other = candidate;
     }
     return other.isEmpty() ? face.family : other;
+}
+
+QString InstalledFonts::resolvingFamily(const InstalledFace& face)
+{
+    if (face.file.isEmpty() || !FcInit())
+        return face.family;
+    // The face's own record among those of its file (a collection holds
+    // several faces, a variable font its named instances).
+    FcPattern* pattern = FcPatternCreate();
+    if (!pattern)
+        return face.family;
+    const QByteArray file = face.file.toUtf8();
+    FcPatternAddString(pattern, FC_FILE, reinterpret_cast<const FcChar8*>(file.constData()));
+    FcObjectSet* objects =
+        FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FILE, FC_INDEX, FC_VARIABLE, nullptr);
+    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    if (!set)
+        return face.family;
+    QStringList families;
+    MatchedFace matched;
+    for (int i = 0; i < set->nfont && families.isEmpty(); ++i) {
+        FcPattern* font = set->fonts[i];
+        FcBool variable = FcFalse;
+        if (FcPatternGetBool(font, FC_VARIABLE, 0, &variable) == FcResultMatch && variable)
+            continue;
+        const QStringList names = patternStrings(font, FC_FAMILY);
+        if (matchKey(names.value(0)) != matchKey(face.family)
+            || matchKey(patternString(font, FC_STYLE)) != matchKey(face.style))
+            continue;
+        families = names;
+        matched.postscriptName = patternString(font, FC_POSTSCRIPT_NAME);
+        matched.file = patternString(font, FC_FILE);
+        matched.index = patternInt(font, FC_INDEX);
+    }
+    FcFontSetDestroy(set);
+
+    // Rich text states no width or optical size, and some files state a
+    // wrong weight: a style-linked family ("DejaVu Sans Condensed", "Noto
+    // Serif Myanmar Light") then names the face where the typographic one
+    // gives another. The weight and slant are the ones the copy states.
+    const double weight = FcWeightFromOpenTypeDouble(face.weight);
+    const int slant = face.slanted ? FC_SLANT_ITALIC : FC_SLANT_ROMAN;
+    for (const QString& family : std::as_const(families)) {
+        const QString name = family.trimmed();
+        if (!name.isEmpty() && resolvesTo(name, weight, slant, matched))
+            return name;
+    }
+    // No name brings back a face that shares its families, weight and slant
+    // with another (two files that both state Regular), or one that
+    // fontconfig ranks below its siblings for lacking the language asked
+    // for; nor would another weight or slant: the face keeps its own family.
+    return face.family;
 }
 
 std::vector<InstalledFace> InstalledFonts::selectFaces(const std::vector<FontRecord>& records)

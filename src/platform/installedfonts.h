@@ -94,6 +94,13 @@ public:
 
     // The family name under which Qt knows this face.
     static QString qtFamily(const InstalledFace& face);
+    // The family to name this face by, with its weight and slant, for other
+    // programs: the first of the family names fontconfig lists for the face
+    // (its typographic family, then style-linked ones such as "DejaVu Sans
+    // Condensed") that fontconfig, asked for it with that weight and slant,
+    // resolves back to this face or its twin in another format; the face's
+    // own family when none does. Asks fontconfig at each call.
+    static QString resolvingFamily(const InstalledFace& face);
 
     // The faces of some font records: each face once under its human full
     // name, drawn from an OpenType or TrueType file where it has one.

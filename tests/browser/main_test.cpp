@@ -40,6 +40,7 @@
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
 #include "prefs/prefkeys.h"
+#include "copiedstyle.h"
 #include "windowtestsupport.h"
 
 using Platform::CooperativeThread;
@@ -1539,50 +1540,73 @@ TEST_F(MainMenuTest, CopyShortcutsWorkWithoutOpeningAMenu)
     EXPECT_EQ(clipboard->text(), QStringLiteral("kept"));
 }
 
-TEST_F(MainMenuTest, StyledCopyNamesTheInstalledFamilyWithWeightAndSlant)
+TEST_F(MainMenuTest, StyledCopyPastesAsTheFaceCopied)
 {
-    // Faces drawn from one file of several (the URW ones, installed as
-    // OpenType and Type 1) carry Qt's foundry in their family name; the copy
-    // names the family as fontconfig and other programs do.
+    // Each flavour that names a font states a family, weight and slant that
+    // fontconfig resolves, as for the program pasting it, to the face copied:
+    // rich text states no width or optical size, so the family carries them
+    // where the typographic one would give another face. Type 1 and OpenType
+    // copies of one face share its PostScript name.
     struct Case {
         const char* face;
+        const char* package; // that installs the face (scripts/install-deps)
+        const char* postscriptName;
         const char* family;
         int weight;
         bool italic;
     };
     const Case cases[] = {
-        {"DejaVu Sans Bold Oblique", "DejaVu Sans", 700, true},
-        {"DejaVu Sans Mono", "DejaVu Sans Mono", 400, false},
-        {"Liberation Sans Bold", "Liberation Sans", 700, false},
-        {"C059 Bold Italic", "C059", 700, true},
-        {"Nimbus Sans Narrow Bold Oblique", "Nimbus Sans Narrow", 700, true},
+        {"DejaVu Sans Condensed Bold", "fonts-dejavu-extra", "DejaVuSansCondensed-Bold", "DejaVu Sans Condensed", 700,
+         false},
+        {"DejaVu Serif Condensed Bold Italic", "fonts-dejavu-extra", "DejaVuSerifCondensed-BoldItalic",
+         "DejaVu Serif Condensed", 700, true},
+        {"DejaVu Sans ExtraLight", "fonts-dejavu-extra", "DejaVuSans-ExtraLight", "DejaVu Sans", 200, false},
+        {"EB Garamond 12 Italic", "fonts-ebgaramond", "EBGaramond12-Italic", "EB Garamond 12", 400, true},
+        {"DejaVu Sans Oblique", "fonts-dejavu-core", "DejaVuSans-Oblique", "DejaVu Sans", 400, true},
+        {"DejaVu Sans Mono", "fonts-dejavu-core", "DejaVuSansMono", "DejaVu Sans Mono", 400, false},
+        {"Liberation Sans Bold", "fonts-liberation2", "LiberationSans-Bold", "Liberation Sans", 700, false},
+        {"C059 Bold Italic", "fonts-urw-base35", "C059-BdIta", "C059", 700, true},
+        {"C059 Roman", "fonts-urw-base35", "C059-Roman", "C059", 400, false},
+        {"Nimbus Sans Narrow Bold Oblique", "fonts-urw-base35", "NimbusSansNarrow-BoldOblique", "Nimbus Sans Narrow",
+         700, true},
     };
     QStringList faces;
-    for (const Case& c : cases)
-        if (Platform::InstalledFonts::instance().face(QString::fromUtf8(c.face)))
-            faces << QString::fromUtf8(c.face);
-    Main* w = makeReal(faces);
-    if (!w)
-        GTEST_SKIP() << "DejaVu Sans is not installed";
     for (const Case& c : cases) {
-        const QString face = QString::fromUtf8(c.face);
-        if (!faces.contains(face))
-            continue;
+        faces << QString::fromUtf8(c.face);
+        ASSERT_NE(Platform::InstalledFonts::instance().face(faces.last()), nullptr)
+            << c.face << " is not installed: package " << c.package;
+    }
+    Main* w = makeReal(faces);
+    ASSERT_NE(w, nullptr);
+    // "A" in Mac OS Roman.
+    QTest::mouseClick(w->ContentCV(), Qt::LeftButton, {}, QPoint(1 * 20 + 10, 4 * 20 + 10));
+    finishRender(w);
+
+    const QString openDocument = QStringLiteral("application/vnd.oasis.opendocument.text");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.face);
-        w->Fonts()->ActiveFont(face);
+        w->Fonts()->ActiveFont(QString::fromUtf8(c.face));
+        clipboard->clear();
         ASSERT_TRUE(Platform::MenuRouter::dispatch(QStringLiteral("EditCopy")));
-        const QMimeData* styled = QGuiApplication::clipboard()->mimeData();
-        ASSERT_NE(styled, nullptr);
-        const QString html = styled->html();
-        EXPECT_TRUE(html.contains(QStringLiteral("font-family:'%1';").arg(QString::fromUtf8(c.family))))
-            << html.toStdString();
-        EXPECT_FALSE(html.contains(u'[')) << html.toStdString();
-        // A regular weight is rich text's default, and goes unsaid.
-        if (c.weight == 400)
-            EXPECT_FALSE(html.contains(QStringLiteral("font-weight"))) << html.toStdString();
-        else
-            EXPECT_TRUE(html.contains(QStringLiteral("font-weight:%1;").arg(c.weight))) << html.toStdString();
-        EXPECT_EQ(html.contains(QStringLiteral("font-style:italic;")), c.italic) << html.toStdString();
+        const QMimeData* copied = clipboard->mimeData();
+        ASSERT_NE(copied, nullptr);
+        // Markdown can name no font: a program pasting it would choose one.
+        EXPECT_EQ(copied->formats().join(u' ').toStdString(), "text/plain text/html " + openDocument.toStdString());
+        EXPECT_EQ(copied->text().toStdString(), "A");
+
+        const std::pair<const char*, CopiedStyle> flavours[] = {
+            {"text/html", htmlCopiedStyle(copied->html())},
+            {"application/vnd.oasis.opendocument.text", openDocumentCopiedStyle(copied->data(openDocument))},
+        };
+        for (const auto& [flavour, style] : flavours) {
+            SCOPED_TRACE(flavour);
+            EXPECT_EQ(style.family.toStdString(), c.family);
+            EXPECT_EQ(style.weight, c.weight);
+            EXPECT_EQ(style.italic, c.italic);
+            EXPECT_EQ(fontconfigFace(style).toStdString(), c.postscriptName);
+            EXPECT_FALSE(style.sized); // the field's own size
+        }
     }
 }
 
