@@ -75,6 +75,18 @@ int formatRank(const QString& format)
     return format == QLatin1String("TrueType") || format == QLatin1String("CFF") ? 0 : 1;
 }
 
+// The font fontconfig gives for a request after the configuration's
+// substitutions, as for drawing; null when none. Takes the request.
+FcPattern* matchRequest(FcPattern* request)
+{
+    FcConfigSubstitute(nullptr, request, FcMatchPattern);
+    FcDefaultSubstitute(request);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, request, &result);
+    FcPatternDestroy(request);
+    return match;
+}
+
 // One face as the font matcher reports it.
 struct MatchedFace {
     QString postscriptName;
@@ -104,11 +116,7 @@ bool resolvesTo(const QString& family, double weight, int slant, const MatchedFa
     FcPatternAddString(request, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
     FcPatternAddDouble(request, FC_WEIGHT, weight);
     FcPatternAddInteger(request, FC_SLANT, slant);
-    FcConfigSubstitute(nullptr, request, FcMatchPattern);
-    FcDefaultSubstitute(request);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, request, &result);
-    FcPatternDestroy(request);
+    FcPattern* match = matchRequest(request);
     if (!match)
         return false;
     const bool same = isFace(match, face);
@@ -193,11 +201,7 @@ QString InstalledFonts::DefaultFont() const
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
     if (!pattern)
         return QString();
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = matchRequest(pattern);
     if (!match)
         return QString();
     const InstalledFace* found =
