@@ -5,11 +5,15 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The tests pin their own locale; they run again under this one, which
+# install-deps generates, to show that nothing of the machine's leaks through.
+SECOND_LOCALE ?= ru_RU.UTF-8
+SECOND_LANGUAGE = $(firstword $(subst _, ,$(SECOND_LOCALE)))
 
 .PHONY: deps configure build run test bench sanitize fuzz clean
 
 deps:
-	@scripts/install-deps
+	@SECOND_LOCALE=$(SECOND_LOCALE) scripts/install-deps
 
 configure: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -22,6 +26,9 @@ run: build
 
 test: build
 	QT_QPA_PLATFORM=offscreen ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	@echo "== the tests again, under $(SECOND_LOCALE)"
+	QT_QPA_PLATFORM=offscreen LANG=$(SECOND_LOCALE) LC_ALL=$(SECOND_LOCALE) LANGUAGE=$(SECOND_LANGUAGE) FC_LANG=$(SECOND_LANGUAGE) \
+	  ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b" || exit 1; done

@@ -8,10 +8,14 @@
 #include "prefs/bprefs.h"
 #include "shell/app.h"
 
-// Every shell test runs with the real application object, its settings in a
-// throw-away folder, never in the user's configuration.
+#include "fixedlocale.h"
+
+// Every shell test runs with the real application object, in one fixed
+// locale, its settings in a throw-away folder, never in the user's
+// configuration.
 int main(int argc, char** argv)
 {
+    useFixedLocale();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir config;

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include "fixedlocale.h"
+
 // Every test program shares this main: widgets need a QApplication, the
-// tests never open a real display, and they read the source tree's
-// Resources so that no install step is needed.
+// tests never open a real display, run in one fixed locale, and read the
+// source tree's Resources so that no install step is needed.
 int main(int argc, char** argv)
 {
+    useFixedLocale();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("GLYVORA_RESOURCES"))
