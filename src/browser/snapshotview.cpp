@@ -140,18 +140,20 @@ void DrawMode_Phrase(ViewState& st, ViewHost& host, const QString& phrase)
         st.StopThread = true;
         return;
     }
-    // Blanked band by band, polling and yielding like the measuring pass: a
-    // page of thousands of rows is tens of megabytes of fresh memory, whose
-    // first touch alone can hold the event loop for a tenth of a second.
+    // Blanked band by band, yielding like the measuring pass: a page of
+    // thousands of rows is tens of megabytes of fresh memory, whose first
+    // touch alone can hold the event loop for a tenth of a second. Polled
+    // after each yield, the last one included, so that a stop asked for
+    // there keeps the previous page.
     for (int top = 0; top < page.height(); top += kBlankBand) {
         const int bottom = std::min(page.height(), top + kBlankBand);
         for (int row = top; row < bottom; ++row) {
             auto* line = reinterpret_cast<QRgb*>(page.scanLine(row));
             std::fill(line, line + page.width(), QRgb(0xFFFFFFFF));
         }
+        yieldNow();
         if (st.StopThread)
             return;
-        yieldNow();
     }
     st.buffer = page;
     page = QImage();

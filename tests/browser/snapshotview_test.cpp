@@ -148,13 +148,18 @@ TEST(SnapshotView, ScrollPositionKeptOnlyWhileTheRangeHolds)
 
 TEST(SnapshotView, StopBeforeDrawingKeepsThePreviousPage)
 {
-    SnapshotFixture f(kDejaVuSans);
-    Views::DrawMode_Phrase(f.st, f.host, QString());
+    // A phrase of many lines: the new page is blanked in several bands.
+    SnapshotFixture f(kDejaVuSans, {200, 100});
+    const QString tall = QStringLiteral("Aa\n").repeated(40);
+    Views::DrawMode_Phrase(f.st, f.host, tall);
+    const int faces = int(kDejaVuSans.size());
+    const int bands = (f.st.buffer.height() + 255) / 256;
+    ASSERT_GE(bands, 3);
     const qint64 previous = f.st.buffer.cacheKey();
     f.st.ScrollYMax[2] = 7;
-    // While the faces are measured, and while the new page is blanked, after
-    // the measuring pass's one yield per face.
-    for (const int stopAt : {2, int(kDejaVuSans.size()) + 1}) {
+    // While the faces are measured (one yield each), and at the yield after
+    // the first and after the last band of the new page.
+    for (const int stopAt : {2, faces + 1, faces + bands}) {
         SCOPED_TRACE(stopAt);
         f.st.StopThread = false;
         f.host.shows = 0;
@@ -162,11 +167,12 @@ TEST(SnapshotView, StopBeforeDrawingKeepsThePreviousPage)
             if (n == stopAt)
                 f.st.StopThread = true;
         });
-        Views::DrawMode_Phrase(f.st, f.host, QStringLiteral("Other"));
+        Views::DrawMode_Phrase(f.st, f.host, tall);
         EXPECT_TRUE(f.st.StopThread);
         EXPECT_EQ(f.st.buffer.cacheKey(), previous);
         EXPECT_EQ(f.st.ScrollYMax[2], 7);
         EXPECT_EQ(f.host.shows, 0);
+        EXPECT_EQ(script.count, stopAt);
     }
 }
 
