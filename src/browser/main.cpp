@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QRegion>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextCharFormat>
@@ -52,6 +53,14 @@ constexpr int DesignedHeight = 360;
 constexpr int MinWidth = 360;
 constexpr int MinHeight = 250;
 constexpr int MaxSize = 32000;
+
+// A stored frame stays where it was while this much of its top, the menu bar
+// or a title bar, lies on a screen: enough to grab or to open a menu.
+constexpr int ReachableTopHeight = 24;
+constexpr int ReachableTopWidth = 100;
+// Stored positions are read within this range: any screen lies inside it,
+// and the window's edges computed from it cannot overflow.
+constexpr int PositionRange = 1 << 24;
 
 // The font list is hidden below this width; shown again at least this wide.
 constexpr int HiddenListWidth = 16;
@@ -943,10 +952,10 @@ void Main::restoreFrame()
         return;
     }
     setWindowTitle(frame->Value("title").toQString());
-    move(x, y);
     const QSize largest = largestContentSize();
     w = std::clamp(w, MinWidth, largest.width());
     h = std::clamp(h, MinHeight, largest.height());
+    move(reachablePosition(QPoint(x, y), QSize(w, h + menuHeight())));
     const QSize old = m_surface->size();
     m_surface->resize(w, h);
     resize(w, h + menuHeight());
@@ -955,6 +964,56 @@ void Main::restoreFrame()
         applyEdgeLocks(old, m_surface->size());
         Event_Resized();
     }
+}
+
+// A frame stored on a screen that has since gone, or moved off the screens
+// by other means, would open out of sight, and the quit would store it there
+// again. Kept while a user can reach its top; otherwise moved just far
+// enough into the available area of the nearest screen.
+QPoint Main::reachablePosition(QPoint stored, QSize frame) const
+{
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return stored;
+    const QPoint at(std::clamp(stored.x(), -PositionRange, PositionRange),
+                    std::clamp(stored.y(), -PositionRange, PositionRange));
+
+    QRegion available;
+    for (const QScreen* screen : screens)
+        available += screen->availableGeometry();
+    const QRect top(at, QSize(frame.width(), std::max(menuHeight(), ReachableTopHeight)));
+    const int enough = std::min(top.width(), ReachableTopWidth);
+    for (const QRect& part : available.intersected(top)) {
+        if (part.height() == top.height() && part.width() >= enough)
+            return stored;
+    }
+
+    // The nearest screen; of screens as near, the one sharing the longest
+    // span with the window.
+    const QRect window(at, frame);
+    std::optional<QRect> nearest;
+    qint64 nearestDistance = 0;
+    int nearestSpan = 0;
+    for (const QScreen* screen : screens) {
+        const QRect area = screen->availableGeometry();
+        if (area.isEmpty())
+            continue;
+        const qint64 dx = std::max({area.left() - window.right(), window.left() - area.right(), 0});
+        const qint64 dy = std::max({area.top() - window.bottom(), window.top() - area.bottom(), 0});
+        const qint64 distance = dx * dx + dy * dy;
+        const int span = std::max(0, std::min(area.right(), window.right()) - std::max(area.left(), window.left()))
+            + std::max(0, std::min(area.bottom(), window.bottom()) - std::max(area.top(), window.top()));
+        if (!nearest || distance < nearestDistance || (distance == nearestDistance && span > nearestSpan)) {
+            nearest = area;
+            nearestDistance = distance;
+            nearestSpan = span;
+        }
+    }
+    if (!nearest)
+        return stored;
+    // Where the window is larger than that screen, its top left shows.
+    return {std::max(nearest->left(), std::min(at.x(), nearest->right() + 1 - frame.width())),
+            std::max(nearest->top(), std::min(at.y(), nearest->bottom() + 1 - frame.height()))};
 }
 
 void Main::Event_Open()

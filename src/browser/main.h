@@ -268,6 +268,8 @@ private:
     bool selectFaceRow(int first, int count);
     int shownListLeft() const;
     void restoreFrame();
+    // Where a stored frame of the window opens: in reach on the screens.
+    QPoint reachablePosition(QPoint stored, QSize frame) const;
     int menuHeight() const;
     // The content area's largest size: the designed maximum within the
     // screens' combined available area.

@@ -206,6 +206,63 @@ TEST_F(MainTest, TheWindowKeepsWithinTheScreens)
     EXPECT_EQ(w->size(), available.size());
 }
 
+TEST_F(MainTest, AStoredFrameOffTheScreensOpensInSight)
+{
+    // The test platform's one screen.
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    ASSERT_EQ(screens.size(), 1);
+    const QRect area = screens.first()->availableGeometry();
+    ASSERT_GE(area.width(), 467);
+    const auto open = [this](int x, int y) {
+        auto frame = std::make_shared<Platform::Dictionary>();
+        frame->SetValue("title", "T");
+        frame->SetValue("x", x);
+        frame->SetValue("y", y);
+        frame->SetValue("w", 467);
+        frame->SetValue("h", 360);
+        BPrefs::SetValue(PrefMainWindow, Platform::Variant(frame));
+        return make();
+    };
+    const QSize frame = make()->size();
+    const int left = area.left();
+    const int top = area.top();
+    const int right = area.right() + 1 - frame.width();
+    const int bottom = area.bottom() + 1 - frame.height();
+    const int far = 5000;
+    struct Case {
+        QPoint stored;
+        QPoint opened;
+    };
+    const Case cases[] = {
+        // Far off each side and corner: moved just inside.
+        {{-far, 100}, {left, 100}},
+        {{far, 100}, {right, 100}},
+        {{100, -far}, {100, top}},
+        {{100, far}, {100, bottom}},
+        {{-far, -far}, {left, top}},
+        {{far, far}, {right, bottom}},
+        {{-far, far}, {left, bottom}},
+        {{far, -far}, {right, top}},
+        {{INT32_MIN, INT32_MAX}, {left, bottom}},
+        // The body on the screen but the top above it.
+        {{100, top - 10}, {100, top}},
+        // Partly on the screen with the top in reach: kept as stored.
+        {{area.right() - 150, area.bottom() - 40}, {area.right() - 150, area.bottom() - 40}},
+        {{left - 300, top + 50}, {left - 300, top + 50}},
+        {{left + 20, top + 30}, {left + 20, top + 30}},
+    };
+    const auto at = [](QPoint p) { return std::pair(p.x(), p.y()); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.stored.x() << ", " << c.stored.y());
+        Main* w = open(c.stored.x(), c.stored.y());
+        EXPECT_EQ(at(w->pos()), at(c.opened));
+        EXPECT_EQ(w->size(), frame);
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(at(w->pos()), at(c.opened));
+    }
+}
+
 TEST_F(MainTest, ConstructionRendersOnceAfterItIsInitialised)
 {
     // Restoring a view and a splitter asks for renders while the window is
