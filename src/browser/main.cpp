@@ -41,6 +41,7 @@
 #include "platform/menubar.h"
 #include "platform/menuitem.h"
 #include "platform/textencoding.h"
+#include "platform/windowsystem.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
 #include "prefs/prefkeys.h"
@@ -1102,6 +1103,23 @@ bool Main::event(QEvent* event)
     if (event->type() == QEvent::WinIdChange && windowHandle())
         windowHandle()->installEventFilter(this);
     return QMainWindow::event(event);
+}
+
+bool Main::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt may take this geometry in without a resize event: after a take-back,
+    // the same size asked once more lands behind it, and Qt drops both the
+    // take-back's report and the size equal to the one it sent last. So the
+    // size is looked at again once Qt has taken it in.
+    if (Platform::isGeometryReport(eventType, message) && !m_takeBackQueued) {
+        m_takeBackQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_takeBackQueued = false;
+            if (windowHandle())
+                takeBackSize();
+        });
+    }
+    return QMainWindow::nativeEvent(eventType, message, result);
 }
 
 // Without a window manager to hold it, X11 grants a resize request of any

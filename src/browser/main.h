@@ -237,6 +237,7 @@ protected:
     void UpdateInfoBar();
 
     bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -338,8 +339,10 @@ private:
     // The canvas scale of the latest run, beside ViewSize.
     qreal m_renderedScale = 0;
     int m_renderCount = 0;
-    // Take-backs in a row that the window system answered past the bounds.
+    // Take-backs in a row that the window system answered past the bounds,
+    // and a look at the window's size queued after a native geometry report.
     int m_takeBacks = 0;
+    bool m_takeBackQueued = false;
     bool m_closed = false;
     bool m_contentRefreshQueued = false;
 };

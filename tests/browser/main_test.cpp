@@ -53,6 +53,11 @@ public:
     static void setFontSelection(Main* w) { w->SetFontSelection(); }
     static void switchMode(Main* w, int mode) { w->SwitchMode(mode); }
     static void setMapRow(Main* w, int row) { w->m_view.ScrollYValue[0] = row; }
+    static void nativeEvent(Main* w, const QByteArray& type, void* message)
+    {
+        qintptr result = 0;
+        w->nativeEvent(type, message, &result);
+    }
 };
 
 namespace {
@@ -855,6 +860,45 @@ TEST_F(MainTest, GrantedSizesPastTheBoundsAreTakenBackBeforeAPaint)
         w->Event_Close();
         EXPECT_EQ(storedFrameSize(), QSize(c.shown.width(), c.shown.height() - menu));
     }
+}
+
+// Qt drops some reports of a new size (one equal to the last it sent, one
+// that a newer report follows): the window's native report of its geometry
+// has the size looked at all the same.
+TEST_F(MainTest, ASizeTakenInWithoutAResizeEventIsTakenBackToo)
+{
+    Main* w = make();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWindow* window = w->windowHandle();
+    window->setMaximumSize(QSize(32000, 32000));
+    const QSize largest = w->maximumSize();
+    const QSize over = largest + QSize(100, 100);
+
+    class DroppedReports : public QObject
+    {
+    public:
+        DroppedReports(QWindow* window, QSize size) : m_window(window), m_size(size) { window->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            return watched == m_window && event->type() == QEvent::Resize && m_window->size() == m_size;
+        }
+
+    private:
+        QWindow* m_window;
+        QSize m_size;
+    } dropped(window, over);
+    window->resize(over);
+    settleWindow();
+    ASSERT_EQ(window->size(), over);
+
+    unsigned char configureNotify[32] = {22};
+    MainTestAccess::nativeEvent(w, "xcb_generic_event_t", configureNotify);
+    settleWindow();
+    EXPECT_EQ(window->size(), largest);
+    EXPECT_EQ(w->size(), largest);
 }
 
 // The take-back asks a few times, then leaves the window manager's size be;
