@@ -21,6 +21,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include "browser/canvascontrol.h"
 #include "browser/customphrase.h"
@@ -41,6 +42,7 @@
 #include "platform/menubar.h"
 #include "platform/menuitem.h"
 #include "platform/textencoding.h"
+#include "platform/windowsystem.h"
 #include "platform/yield.h"
 #include "prefs/bprefs.h"
 #include "prefs/prefkeys.h"
@@ -53,6 +55,10 @@ constexpr int DesignedHeight = 360;
 constexpr int MinWidth = 360;
 constexpr int MinHeight = 250;
 constexpr int MaxSize = 32000;
+// Take-backs in a row that the window system may answer with another size
+// past the bounds before the window stops asking: a window manager that
+// insists on its own size is not fought.
+constexpr int TakeBackLimit = 4;
 
 // A stored frame stays where it was while this much of its top, the menu bar
 // or a title bar, lies on a screen: enough to grab or to open a menu.
@@ -398,6 +404,8 @@ void Main::layoutInfoLabels()
 
 bool Main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Resize)
+        return takeBackSize();
     if (watched == m_surface && event->type() == QEvent::Resize) {
         const auto* resize = static_cast<QResizeEvent*>(event);
         if (resize->oldSize().isValid() && resize->oldSize() != resize->size()) {
@@ -1147,18 +1155,57 @@ void Main::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void Main::resizeEvent(QResizeEvent* event)
+bool Main::event(QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    // Without a window manager to hold it, X11 grants a resize request of
-    // any size. Taken back at once, before anything is painted: a window of
-    // 32000 square would first paint a backing store of gigabytes. The size
-    // asked for now is within the bound, so this never resizes twice. A
-    // maximized or full-screen window is the window manager's to size, and
-    // no larger than a screen.
-    const QSize bounded = event->size().boundedTo(maximumSize());
-    if (bounded != event->size() && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        resize(bounded);
+    // The window system's sizes reach the window's QWindow before the
+    // widget; a new handle comes with each new native window.
+    if (event->type() == QEvent::WinIdChange && windowHandle())
+        windowHandle()->installEventFilter(this);
+    return QMainWindow::event(event);
+}
+
+bool Main::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // Qt may take this geometry in without a resize event: after a take-back,
+    // the same size asked once more lands behind it, and Qt drops both the
+    // take-back's report and the size equal to the one it sent last. So the
+    // size is looked at again once Qt has taken it in.
+    if (Platform::isGeometryReport(eventType, message) && !m_takeBackQueued) {
+        m_takeBackQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_takeBackQueued = false;
+            if (windowHandle())
+                takeBackSize();
+        });
+    }
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
+// Without a window manager to hold it, X11 grants a resize request of any
+// size, and a window of 32000 square paints a backing store of gigabytes.
+// The size to look at is the QWindow's: Qt stores each size as it reads it,
+// and the widget adopts that one, and paints at it, at whichever resize event
+// comes next, which carries an earlier size when a burst of requests was read
+// in one go. So it is taken back here, before the widget sees it. A maximized
+// or full-screen window is the window manager's to size, and no larger than a
+// screen.
+bool Main::takeBackSize()
+{
+    QWindow* window = windowHandle();
+    const QSize latest = window->size();
+    const QSize bounded = latest.expandedTo(minimumSize()).boundedTo(maximumSize());
+    if (bounded == latest || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        m_takeBacks = 0;
+        return false;
+    }
+    if (m_takeBacks < TakeBackLimit) {
+        ++m_takeBacks;
+        window->resize(bounded);
+        return false;
+    }
+    // A window manager that keeps its size: a smaller window is only
+    // cramped, but one past the screens is never painted.
+    return latest.boundedTo(maximumSize()) != latest;
 }
 
 void Main::changeEvent(QEvent* event)

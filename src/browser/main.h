@@ -236,8 +236,9 @@ protected:
     void SwitchMode(int mode);
     void UpdateInfoBar();
 
+    bool event(QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -275,6 +276,9 @@ private:
     // screens' combined available area.
     QSize largestContentSize() const;
     void applyLargestSize();
+    // Asks the window system to take a size past the window's bounds back;
+    // true when the size must not reach the widget.
+    bool takeBackSize();
     void storeSubset();
     int openWindowCount() const;
     int splitterLimit() const;
@@ -337,6 +341,10 @@ private:
     // The canvas scale of the latest run, beside ViewSize.
     qreal m_renderedScale = 0;
     int m_renderCount = 0;
+    // Take-backs in a row that the window system answered past the bounds,
+    // and a look at the window's size queued after a native geometry report.
+    int m_takeBacks = 0;
+    bool m_takeBackQueued = false;
     bool m_closed = false;
     bool m_contentRefreshQueued = false;
 };

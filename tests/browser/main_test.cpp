@@ -53,6 +53,11 @@ public:
     static void setFontSelection(Main* w) { w->SetFontSelection(); }
     static void switchMode(Main* w, int mode) { w->SwitchMode(mode); }
     static void setMapRow(Main* w, int row) { w->m_view.ScrollYValue[0] = row; }
+    static void nativeEvent(Main* w, const QByteArray& type, void* message)
+    {
+        qintptr result = 0;
+        w->nativeEvent(type, message, &result);
+    }
 };
 
 namespace {
@@ -796,6 +801,204 @@ TEST_F(MainTest, NarrowingTheWindowPullsTheSplitterIn)
         EXPECT_EQ(w->ResizeCntl()->x(), c.expected);
         EXPECT_EQ(w->TabsCV()->x(), c.expected + 9);
     }
+}
+
+namespace {
+
+// The sizes of a window at each of its paints.
+class PaintedSizes : public QObject
+{
+public:
+    explicit PaintedSizes(QWidget* window) : m_window(window) { window->installEventFilter(this); }
+    std::vector<QSize> sizes;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Paint)
+            sizes.push_back(m_window->size());
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+// A window manager that insists on its own size, as a tiling one does: it
+// answers every other size with it, until it tires after 100 answers.
+class InsistingManager : public QObject
+{
+public:
+    InsistingManager(QWindow* window, QSize size) : m_window(window), m_size(size) { window->installEventFilter(this); }
+    int answers = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Resize && m_window->size() != m_size && answers < 100) {
+            ++answers;
+            m_window->resize(m_size);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QSize m_size;
+};
+
+void settleWindow()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QSize storedFrameSize()
+{
+    const std::shared_ptr<Platform::Dictionary> frame = BPrefs::Value(PrefMainWindow).toDictionary();
+    return frame ? QSize(frame->Value("w").toInt32(), frame->Value("h").toInt32()) : QSize();
+}
+
+} // namespace
+
+// X11 without a window manager grants whatever size is asked, and a burst of
+// requests can be read in one go: each size must be taken back to the bounds
+// before the window paints at it, and the frame stored is the window shown.
+TEST_F(MainTest, GrantedSizesPastTheBoundsAreTakenBackBeforeAPaint)
+{
+    Main* w = make();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWindow* window = w->windowHandle();
+    // The test platform holds its windows to the limits they give it.
+    window->setMinimumSize(QSize(1, 1));
+    window->setMaximumSize(QSize(32000, 32000));
+    const int menu = w->height() - w->contentHeight();
+    const QSize smallest(360, 250 + menu);
+    const QSize largest = w->maximumSize();
+    ASSERT_EQ(w->minimumSize(), smallest);
+    const QSize over = largest + QSize(300, 200);
+    const QSize ordinary(600, 400);
+
+    struct Case {
+        const char* name;
+        std::vector<QSize> granted; // in the order the window system grants them
+        QSize shown;
+    };
+    const Case cases[] = {
+        {"oversized", {over}, largest},
+        {"oversized just after an ordinary size", {ordinary, over}, largest},
+        {"ordinary just after an oversized size", {over, ordinary}, ordinary},
+        {"two oversized", {over, QSize(32000, 32000)}, largest},
+        {"one pixel", {{1, 1}}, smallest},
+        {"one pixel just after an ordinary size", {ordinary, {1, 1}}, smallest},
+        {"undersized just after an oversized size", {over, {198, 222}}, smallest},
+        {"narrow", {{200, 500}}, {smallest.width(), 500}},
+        {"short", {{700, 100}}, {700, smallest.height()}},
+        {"narrow and tall", {{28, largest.height() + 500}}, {smallest.width(), largest.height()}},
+    };
+    PaintedSizes painted(w);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->resize(500, 450);
+        settleWindow();
+        painted.sizes.clear();
+        for (const QSize& size : c.granted)
+            window->resize(size);
+        settleWindow();
+        EXPECT_EQ(w->size(), c.shown);
+        EXPECT_EQ(window->size(), c.shown);
+        EXPECT_EQ(QSize(w->contentWidth(), w->contentHeight() + menu), c.shown);
+        EXPECT_FALSE(painted.sizes.empty());
+        for (const QSize& size : painted.sizes) {
+            EXPECT_TRUE(size.boundedTo(largest) == size) << size.width() << " x " << size.height();
+            EXPECT_TRUE(size.expandedTo(smallest) == size) << size.width() << " x " << size.height();
+        }
+        w->Event_Close();
+        EXPECT_EQ(storedFrameSize(), QSize(c.shown.width(), c.shown.height() - menu));
+    }
+}
+
+// Qt drops some reports of a new size (one equal to the last it sent, one
+// that a newer report follows): the window's native report of its geometry
+// has the size looked at all the same.
+TEST_F(MainTest, ASizeTakenInWithoutAResizeEventIsTakenBackToo)
+{
+    Main* w = make();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWindow* window = w->windowHandle();
+    window->setMaximumSize(QSize(32000, 32000));
+    const QSize largest = w->maximumSize();
+    const QSize over = largest + QSize(100, 100);
+
+    class DroppedReports : public QObject
+    {
+    public:
+        DroppedReports(QWindow* window, QSize size) : m_window(window), m_size(size) { window->installEventFilter(this); }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            return watched == m_window && event->type() == QEvent::Resize && m_window->size() == m_size;
+        }
+
+    private:
+        QWindow* m_window;
+        QSize m_size;
+    } dropped(window, over);
+    window->resize(over);
+    settleWindow();
+    ASSERT_EQ(window->size(), over);
+
+    unsigned char configureNotify[32] = {22};
+    MainTestAccess::nativeEvent(w, "xcb_generic_event_t", configureNotify);
+    settleWindow();
+    EXPECT_EQ(window->size(), largest);
+    EXPECT_EQ(w->size(), largest);
+}
+
+// The take-back asks a few times, then leaves the window manager's size be;
+// the window is still never painted past the screens.
+TEST_F(MainTest, AWindowManagerThatInsistsOnItsSizeIsNotFought)
+{
+    Main* w = make();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWindow* window = w->windowHandle();
+    window->setMinimumSize(QSize(1, 1));
+    window->setMaximumSize(QSize(32000, 32000));
+    const QSize largest = w->maximumSize();
+    struct Case {
+        const char* name;
+        QSize insisted;
+        QSize shown;
+    };
+    const Case cases[] = {
+        {"smaller than the minimum", {300, 200}, {300, 200}},
+        {"larger than the screens", largest + QSize(40, 30), largest},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->resize(500, 450);
+        settleWindow();
+        PaintedSizes painted(w);
+        InsistingManager manager(window, c.insisted);
+        window->resize(c.insisted);
+        settleWindow();
+        EXPECT_LE(manager.answers, 5);
+        EXPECT_EQ(w->size(), c.shown);
+        for (const QSize& size : painted.sizes)
+            EXPECT_TRUE(size.boundedTo(largest) == size) << size.width() << " x " << size.height();
+        window->removeEventFilter(&manager);
+        w->removeEventFilter(&painted);
+    }
+    // Once the manager gives way, sizes are held to the bounds again.
+    w->resize(500, 450);
+    settleWindow();
+    window->resize(1, 1);
+    settleWindow();
+    EXPECT_EQ(w->size(), w->minimumSize());
 }
 
 TEST_F(MainTest, EncodingTablesAreBuiltOncePerRun)
