@@ -83,6 +83,19 @@ protected:
         return m_window;
     }
 
+    // A new window, shown, whose native window the test platform lets the
+    // tests size at will, as X11 without a window manager grants any size.
+    QWindow* showUnheld()
+    {
+        Main* w = make();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        QWindow* window = w->windowHandle();
+        window->setMinimumSize(QSize(1, 1));
+        window->setMaximumSize(QSize(32000, 32000));
+        return window;
+    }
+
     // Runs the rendering thread until its run ends.
     static void finishRender(Main* w)
     {
@@ -866,13 +879,8 @@ QSize storedFrameSize()
 // before the window paints at it, and the frame stored is the window shown.
 TEST_F(MainTest, GrantedSizesPastTheBoundsAreTakenBackBeforeAPaint)
 {
-    Main* w = make();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QWindow* window = w->windowHandle();
-    // The test platform holds its windows to the limits they give it.
-    window->setMinimumSize(QSize(1, 1));
-    window->setMaximumSize(QSize(32000, 32000));
+    QWindow* window = showUnheld();
+    Main* w = m_window;
     const int menu = w->height() - w->contentHeight();
     const QSize smallest(360, 250 + menu);
     const QSize largest = w->maximumSize();
@@ -924,11 +932,8 @@ TEST_F(MainTest, GrantedSizesPastTheBoundsAreTakenBackBeforeAPaint)
 // has the size looked at all the same.
 TEST_F(MainTest, ASizeTakenInWithoutAResizeEventIsTakenBackToo)
 {
-    Main* w = make();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QWindow* window = w->windowHandle();
-    window->setMaximumSize(QSize(32000, 32000));
+    QWindow* window = showUnheld();
+    Main* w = m_window;
     const QSize largest = w->maximumSize();
     const QSize over = largest + QSize(100, 100);
 
@@ -962,12 +967,8 @@ TEST_F(MainTest, ASizeTakenInWithoutAResizeEventIsTakenBackToo)
 // the window is still never painted past the screens.
 TEST_F(MainTest, AWindowManagerThatInsistsOnItsSizeIsNotFought)
 {
-    Main* w = make();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    QWindow* window = w->windowHandle();
-    window->setMinimumSize(QSize(1, 1));
-    window->setMaximumSize(QSize(32000, 32000));
+    QWindow* window = showUnheld();
+    Main* w = m_window;
     const QSize largest = w->maximumSize();
     struct Case {
         const char* name;
